@@ -1,0 +1,35 @@
+#pragma once
+// Keys and pointers as the frame sees them. Runtimes feed events; the UI event system consumes pointers.
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace hl {
+
+enum class KeyCode : std::uint8_t { None, Escape, Left, Right, Up, Down, Space, Return, Count };
+
+enum class InputEventType : std::uint8_t { PointerDown, PointerUp, PointerMove, PointerExit, KeyDown, KeyUp };
+
+struct InputEvent {
+    InputEventType type = InputEventType::PointerDown;
+    int pointerId = 0;
+    Vector2 position{0, 0};  // screen pixels, origin bottom-left
+    KeyCode key = KeyCode::None;
+};
+
+struct Input {
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);  // pressed this frame
+    static bool GetKeyUp(KeyCode key);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vector2 mousePosition();  // screen pixels, origin bottom-left
+    // This frame's events in arrival order.
+    static const std::vector<InputEvent>& events();
+    // Runtimes and scripts queue events; they are applied at the start of the next frame.
+    static void Queue(const InputEvent& event);
+};
+
+}  // namespace hl

@@ -1,0 +1,108 @@
+#pragma once
+// Component types by name, and binding of their fields from template and scene data.
+//
+//   class KSTDCoin : public Component {
+//       void Bind(FieldBinder& f) override { f("value", value); f("model", modelObj); }
+//   };
+//   HL_REGISTER_COMPONENT(KSTDCoin);
+//
+// Data: {"type": "KSTDCoin", "value": 5, "model": "Model"}  — references are paths from the template's root.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
+
+namespace hl {
+
+class FieldBinder {
+public:
+    enum class Mode { Read, Copy };
+
+    template <typename T>
+    void operator()(std::string_view key, T& field) {
+        if constexpr (std::is_base_of_v<Component, std::remove_pointer_t<T>> && std::is_pointer_v<T>) {
+            BindComponentRef(key, reinterpret_cast<Component*&>(field),
+                             [](Component* c) { return dynamic_cast<std::remove_pointer_t<T>*>(c) != nullptr; },
+                             [](GameObject& go) -> Component* { return go.GetComponent<std::remove_pointer_t<T>>(); });
+        } else {
+            BindValue(key, field);
+        }
+    }
+
+    // Values from data.
+    void BindValue(std::string_view key, bool& v);
+    void BindValue(std::string_view key, int& v);
+    void BindValue(std::string_view key, std::int64_t& v);
+    void BindValue(std::string_view key, float& v);
+    void BindValue(std::string_view key, std::string& v);
+    void BindValue(std::string_view key, Vector2& v);
+    void BindValue(std::string_view key, Vector3& v);
+    void BindValue(std::string_view key, Color& v);
+    void BindValue(std::string_view key, std::vector<float>& v);
+    void BindValue(std::string_view key, std::vector<std::string>& v);
+    void BindValue(std::string_view key, GameObject*& v);
+    void BindValue(std::string_view key, Transform*& v);
+    void BindValue(std::string_view key, std::vector<GameObject*>& v);
+    template <typename A, typename = std::enable_if_t<std::is_base_of_v<Asset, A>>>
+    void BindValue(std::string_view key, std::shared_ptr<A>& v) {
+        BindAsset(key, reinterpret_cast<std::shared_ptr<Asset>&>(v), typeid(A));
+    }
+    template <typename E, typename = std::enable_if_t<std::is_enum_v<E>>, typename = void>
+    void BindValue(std::string_view key, E& v) {
+        int raw = static_cast<int>(v);
+        BindValue(key, raw);
+        v = static_cast<E>(raw);
+    }
+
+    // Implementation entry points for the instantiator.
+    FieldBinder(const nlohmann::json& data, GameObject& templateRoot, GameObject& self);
+    const nlohmann::json& data() const { return data_; }
+    void ResolveReferences();  // second pass, after the whole tree exists
+
+private:
+    void BindComponentRef(std::string_view key, Component*& field, bool (*isType)(Component*),
+                          Component* (*getFrom)(GameObject&));
+    void BindAsset(std::string_view key, std::shared_ptr<Asset>& field, std::type_index kind);
+    GameObject* ResolvePath(const std::string& path) const;
+
+    const nlohmann::json& data_;
+    GameObject& root_;
+    GameObject& self_;
+    struct PendingRef {
+        std::string path;
+        std::function<void(GameObject*)> assign;
+    };
+    std::vector<PendingRef> pending_;
+};
+
+class ComponentRegistry {
+public:
+    using Factory = std::unique_ptr<Component> (*)();
+    static void Register(std::string_view typeName, Factory factory);
+    static std::unique_ptr<Component> Create(std::string_view typeName);
+    static bool Has(std::string_view typeName);
+};
+
+namespace detail {
+template <typename T>
+struct ComponentRegistration {
+    explicit ComponentRegistration(std::string_view name) {
+        ComponentRegistry::Register(name, []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+    }
+};
+// Registration lives in static libraries; this forces the object file in when a translation unit
+// that registers components is linked.
+}  // namespace detail
+
+#define HL_REGISTER_COMPONENT(Type) \
+    static const ::hl::detail::ComponentRegistration<Type> hl_registration_##Type{#Type}
+
+}  // namespace hl

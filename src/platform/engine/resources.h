@@ -1,0 +1,140 @@
+#pragma once
+// Resources loaded by path from the game's resource folder ("Textures/Character/Flag", "Audio/FX/Coin 2").
+// Each kind names its file extension; loads are cached until nothing else holds them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/math.h"
+
+namespace hl {
+
+class Asset {
+public:
+    virtual ~Asset() = default;
+    const std::string& name() const { return name_; }  // file stem
+    const std::string& path() const { return path_; }  // resource path without extension
+private:
+    friend class Resources;
+    std::string name_;
+    std::string path_;
+};
+
+class TextAsset : public Asset {
+public:
+    std::string text;
+};
+
+// Pixels on the CPU; renderers upload on first use and re-upload when `revision` moves.
+class Texture2D : public Asset {
+public:
+    Texture2D() = default;
+    Texture2D(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // RGBA8, first row at the bottom
+    std::uint32_t revision = 0;
+    enum class Wrap { Clamp, Repeat } wrap = Wrap::Clamp;
+    enum class Filter { Point, Bilinear } filter = Filter::Bilinear;
+    // Renderer-owned handle (0 = not uploaded).
+    mutable std::uint32_t gpuHandle = 0;
+    mutable std::uint32_t gpuRevision = 0;
+    Color GetPixel(int x, int y) const;
+    bool SavePng(const std::string& filePath) const;
+};
+
+class Sprite : public Asset {
+public:
+    std::shared_ptr<Texture2D> texture;
+    Rect rect;                      // pixels within the texture
+    Vector4 border{0, 0, 0, 0};     // 9-slice: left, bottom, right, top (pixels)
+    float pixelsPerUnit = 100.0f;
+};
+
+class AudioClip : public Asset {
+public:
+    std::string filePath;  // absolute file; the audio backend decodes it
+    float length = 0.0f;   // seconds
+    int frequency = 0;
+    int channels = 0;
+    mutable void* backendHandle = nullptr;  // owned by the audio backend
+};
+
+struct SubMesh {
+    std::string name;
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> uvs;
+    std::vector<Color> colors;
+    std::vector<std::uint32_t> indices;
+};
+
+class Mesh : public Asset {
+public:
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> uvs;
+    std::vector<Color> colors;
+    std::vector<std::uint32_t> indices;
+    std::uint32_t revision = 0;  // bump after editing so renderers re-upload
+    mutable std::uint32_t gpuHandle = 0;
+    mutable std::uint32_t gpuRevision = 0;
+    void SetColors(const Color& c) {
+        colors.assign(positions.size(), c);
+        ++revision;
+    }
+    static std::shared_ptr<Mesh> Cube();  // unit cube centred at the origin
+    static std::shared_ptr<Mesh> Quad();  // unit quad in the xy plane facing -z
+};
+
+// Several meshes from one model file ("Mesh/Mon/<model>").
+class MeshSet : public Asset {
+public:
+    std::vector<std::shared_ptr<Mesh>> meshes;
+};
+
+// A template of scene objects: the parsed data file, instantiated by GameObject::Instantiate.
+class Prefab : public Asset {
+public:
+    nlohmann::json root;
+};
+
+class Resources {
+public:
+    // Root folder of the resources; defaults to the build's resources/ folder.
+    static void SetRoot(std::string root);
+    static const std::string& root();
+    // Absolute file for a resource path and extension ("Audio/FX/Coin 2", ".wav").
+    static std::string FilePath(std::string_view path, std::string_view extension);
+
+    template <typename T>
+    static std::shared_ptr<T> Load(std::string_view path) {
+        return std::static_pointer_cast<T>(LoadAny(typeid(T), path));
+    }
+    // Every resource of the kind directly in a folder, ordered by name.
+    template <typename T>
+    static std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder) {
+        std::vector<std::shared_ptr<T>> out;
+        for (auto& a : LoadAllAny(typeid(T), folder)) out.push_back(std::static_pointer_cast<T>(a));
+        return out;
+    }
+    // Drops cached resources that nothing else holds.
+    static int UnloadUnusedAssets();
+    static std::size_t cachedCount();
+
+    // A loader reads the file at `filePath` into a new asset, or returns nullptr with a log line.
+    using Loader = std::function<std::shared_ptr<Asset>(const std::string& filePath)>;
+    static void RegisterLoader(std::type_index kind, std::vector<std::string> extensions, Loader loader);
+
+private:
+    static std::shared_ptr<Asset> LoadAny(std::type_index kind, std::string_view path);
+    static std::vector<std::shared_ptr<Asset>> LoadAllAny(std::type_index kind, std::string_view folder);
+};
+
+}  // namespace hl

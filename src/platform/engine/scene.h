@@ -1,0 +1,78 @@
+#pragma once
+// The loaded scenes and the frame loop that drives every component.
+//
+// Frame order (Engine::Frame):
+//   1. input events queued since the last frame become this frame's input
+//   2. fixed steps for the scaled time that has built up: FixedUpdate, physics step, then contacts
+//   3. Update
+//   4. routines (next-frame and timed waits), then delayed calls
+//   5. tweens
+//   6. LateUpdate
+//   7. render (the runtime's callback)
+//   8. end-of-frame routines
+//   9. objects destroyed during the frame are freed
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/object.h"
+
+namespace hl {
+
+class Scene {
+public:
+    // Loads "Scenes/<name>" additively; its root objects join the scene. nullptr-safe: logs and returns false.
+    static bool LoadAdditive(std::string_view sceneName);
+    static bool Unload(std::string_view sceneName);
+    static const std::vector<GameObject*>& rootObjects();
+    static GameObject* Find(std::string_view path);
+};
+
+// Subsystems that hook into fixed frame phases (physics, tweens, audio, renderers).
+class FramePhaseListener {
+public:
+    virtual ~FramePhaseListener() = default;
+    virtual void OnFixedStep(float /*dt*/) {}
+    virtual void OnAfterFixedSteps() {}
+    virtual void OnTweenPhase() {}
+    virtual void OnObjectDestroyed(GameObject& /*object*/) {}
+    virtual void OnFrameEnd() {}
+};
+
+class Engine {
+public:
+    Engine();  // becomes the current engine
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Runs one frame that lasted `unscaledDelta` seconds of real (or simulated) time.
+    void Frame(double unscaledDelta);
+    // The frame's duration the settings ask for: v-sync n > 0 gives n/60 s, else 1/target frame rate.
+    double DesiredFrameSeconds() const;
+
+    void SetRenderCallback(std::function<void()> render) { render_ = std::move(render); }
+    void AddPhaseListener(FramePhaseListener* listener);
+    void RemovePhaseListener(FramePhaseListener* listener);
+
+    // App lifecycle from the runtime.
+    void SetApplicationPaused(bool paused);
+    void Quit();  // runs the quit hooks once
+    bool quitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+    std::function<void()> render_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace hl

@@ -1,0 +1,49 @@
+#pragma once
+// Frame time, the application's settings and the screen, as the game reads them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hl {
+
+struct Time {
+    static float time();              // scaled seconds since launch
+    static float deltaTime();         // scaled; the fixed step inside FixedUpdate
+    static float unscaledTime();
+    static float unscaledDeltaTime();
+    static float smoothDeltaTime();
+    static float fixedDeltaTime();
+    static void SetFixedDeltaTime(float seconds);
+    static float timeScale();
+    static void SetTimeScale(float scale);  // 0 pauses scaled time, routines, delayed calls and physics
+    static float realtimeSinceStartup();
+    static std::int64_t frameCount();
+    static bool inFixedStep();
+};
+
+struct Application {
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    static const std::string& persistentDataPath();
+    static std::string systemLanguage();  // English name, e.g. "Korean"; "English" when unknown
+    static void OpenURL(std::string_view url);
+    static void Quit();
+    static bool isQuitting();
+    static bool isHeadless();
+};
+
+struct QualitySettings {
+    static int vSyncCount();
+    static void SetVSyncCount(int count);
+};
+
+struct Screen {
+    static int width();
+    static int height();
+    static float dpi();
+    // Never-sleep switch of phones; desktop keeps the screensaver inhibited while it is on.
+    static void SetNeverSleep(bool neverSleep);
+    static bool neverSleep();
+};
+
+}  // namespace hl

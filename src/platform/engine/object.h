@@ -17,6 +17,8 @@ class Component;
 class Collider2D;
 struct Collision2D;
 class FieldBinder;
+class Engine;
+struct ObjectSource;  // the template data an object was made from, for copies
 
 // Physics layers by number (0..31), as the collision matrix uses them.
 using LayerMask = std::uint32_t;
@@ -138,6 +140,8 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class Engine;
+    friend struct Instantiator;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -208,6 +212,8 @@ public:
 private:
     friend class Transform;
     friend class Scene;
+    friend class Engine;
+    friend struct Instantiator;
     void Attach(std::unique_ptr<Component> component);
     void UpdateActiveInHierarchy(bool parentActive);
     void MarkDestroyed();
@@ -215,6 +221,7 @@ private:
     std::string name_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<const ObjectSource> source_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;

@@ -124,6 +124,9 @@ public:
         for (auto& a : LoadAllAny(typeid(T), folder)) out.push_back(std::static_pointer_cast<T>(a));
         return out;
     }
+    static std::shared_ptr<Asset> LoadOfKind(std::type_index kind, std::string_view path) {
+        return LoadAny(kind, path);
+    }
     // Drops cached resources that nothing else holds.
     static int UnloadUnusedAssets();
     static std::size_t cachedCount();

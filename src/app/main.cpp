@@ -1,0 +1,61 @@
+// hoplark: the game in a window, or headless for tests, tools and CI.
+#include <cstdio>
+#include <filesystem>
+
+#include "app/command_line.h"
+#include "engine/core/platform_state.h"
+#include "game/boot.h"
+#include "platform/engine.h"
+#include "runtime/headless/headless_runtime.h"
+#if __has_include("runtime/desktop/desktop_runtime.h")
+#include "runtime/desktop/desktop_runtime.h"
+#define HOPLARK_HAS_DESKTOP 1
+#endif
+
+namespace {
+
+void ApplyCommonOptions(const hl::RunOptions& o) {
+    if (!o.resourceDir.empty()) hl::Resources::SetRoot(o.resourceDir);
+    hl::Platform().persistentDataPath = o.dataDir;
+    if (o.seed) hl::Random::InitState(*o.seed);
+    else hl::Random::InitState(static_cast<std::uint64_t>(hl::Clock::Now().ticks));
+    if (o.clock) hl::Clock::Set(*hl::DateTime::Parse(*o.clock));
+    if (o.language) hl::Platform().systemLanguage = *o.language;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string message;
+    int exitCode = 0;
+    auto options = hl::ParseCommandLine(argc, argv, message, exitCode);
+    if (!options) {
+        std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message.c_str());
+        return exitCode;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options->dataDir, ec);
+    if (ec || !std::filesystem::is_directory(options->dataDir)) {
+        std::fprintf(stderr, "hoplark: cannot use the data folder %s: %s\n", options->dataDir.c_str(),
+                     ec ? ec.message().c_str() : "not a folder");
+        return 2;
+    }
+    if (!options->traceFile.empty() && !hl::Trace::Open(options->traceFile)) {
+        std::fprintf(stderr, "hoplark: cannot write the trace file %s\n", options->traceFile.c_str());
+        return 2;
+    }
+    ApplyCommonOptions(*options);
+
+    hl::RuntimeHooks hooks;
+    hooks.boot = [](const hl::RunOptions& o) { game::Boot(o); };
+#ifdef HOPLARK_HAS_DESKTOP
+    if (!options->headless) return hl::RunDesktop(*options, hooks);
+    hooks.screenshot = [](const std::string& file, int w, int h) { return hl::RenderSceneToPng(file, w, h); };
+#else
+    if (!options->headless) {
+        std::printf("hoplark: this build has no window yet; running headless instead.\n");
+        options->headless = true;
+    }
+#endif
+    return hl::RunHeadless(*options, hooks);
+}

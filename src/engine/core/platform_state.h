@@ -1,0 +1,24 @@
+#pragma once
+// Settings the runtimes set before and while the engine runs (screen, data path, app flags).
+#include <string>
+
+namespace hl {
+
+struct PlatformState {
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    float dpi = 0.0f;  // 0 = unknown; Screen::dpi() reports it as is
+    bool neverSleep = false;
+    bool headless = true;
+    std::string persistentDataPath = ".";
+    std::string systemLanguage = "English";
+    int targetFrameRate = -1;
+    int vSyncCount = 1;
+    bool quitting = false;
+    // Opening a link is the runtime's job; headless and tests record it.
+    void (*openUrl)(const std::string& url) = nullptr;
+};
+
+PlatformState& Platform();
+
+}  // namespace hl

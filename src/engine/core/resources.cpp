@@ -1,0 +1,285 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "engine/core/engine_impl.h"
+
+namespace fs = std::filesystem;
+
+namespace hl {
+
+namespace {
+struct LoaderEntry {
+    std::vector<std::string> extensions;
+    Resources::Loader loader;
+};
+struct ResourceState {
+    std::string root = HOPLARK_RESOURCE_DIR;
+    std::unordered_map<std::type_index, LoaderEntry> loaders;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
+    bool builtinsRegistered = false;
+};
+ResourceState& State();
+
+std::optional<std::string> ReadFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::optional<nlohmann::json> ReadJson(const std::string& file) {
+    auto text = ReadFile(file);
+    if (!text) return std::nullopt;
+    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_discarded()) {
+        LogError("Bad JSON in {}; ignored.", file);
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::shared_ptr<Texture2D> LoadPng(const std::string& file) {
+    int w = 0, h = 0, channels = 0;
+    stbi_set_flip_vertically_on_load(1);  // first row at the bottom, as textures are sampled
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        LogError("Cannot read the image {}: {}", file, stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture2D>();
+    tex->width = w;
+    tex->height = h;
+    tex->pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return tex;
+}
+
+bool ReadVec(const nlohmann::json& j, const char* key, std::size_t dims, auto&& push) {
+    if (!j.contains(key)) return false;
+    const auto& arr = j[key];
+    if (!arr.is_array() || arr.size() % dims != 0) return false;
+    for (std::size_t i = 0; i < arr.size(); i += dims) push(arr, i);
+    return true;
+}
+
+std::shared_ptr<Mesh> MeshFromJson(const nlohmann::json& j) {
+    auto mesh = std::make_shared<Mesh>();
+    auto f = [](const nlohmann::json& a, std::size_t i) { return a[i].is_number() ? a[i].get<float>() : 0.0f; };
+    ReadVec(j, "positions", 3, [&](auto& a, std::size_t i) { mesh->positions.push_back({f(a, i), f(a, i + 1), f(a, i + 2)}); });
+    ReadVec(j, "normals", 3, [&](auto& a, std::size_t i) { mesh->normals.push_back({f(a, i), f(a, i + 1), f(a, i + 2)}); });
+    ReadVec(j, "uvs", 2, [&](auto& a, std::size_t i) { mesh->uvs.push_back({f(a, i), f(a, i + 1)}); });
+    ReadVec(j, "colors", 4, [&](auto& a, std::size_t i) { mesh->colors.push_back({f(a, i), f(a, i + 1), f(a, i + 2), f(a, i + 3)}); });
+    if (j.contains("indices") && j["indices"].is_array())
+        for (const auto& v : j["indices"])
+            if (v.is_number_unsigned() && v.get<std::uint32_t>() < mesh->positions.size()) mesh->indices.push_back(v.get<std::uint32_t>());
+    if (mesh->indices.size() % 3 != 0) mesh->indices.resize(mesh->indices.size() / 3 * 3);
+    return mesh;
+}
+
+void RegisterBuiltins(ResourceState& s) {
+    s.builtinsRegistered = true;
+    auto text = [](const std::string& file) -> std::shared_ptr<Asset> {
+        auto content = ReadFile(file);
+        if (!content) return nullptr;
+        auto asset = std::make_shared<TextAsset>();
+        asset->text = std::move(*content);
+        return asset;
+    };
+    s.loaders[typeid(TextAsset)] = {{".json", ".txt"}, text};
+    s.loaders[typeid(Texture2D)] = {{".png"}, [](const std::string& file) -> std::shared_ptr<Asset> { return LoadPng(file); }};
+    s.loaders[typeid(Sprite)] = {{".png"}, [](const std::string& file) -> std::shared_ptr<Asset> {
+        auto tex = LoadPng(file);
+        if (!tex) return nullptr;
+        auto sprite = std::make_shared<Sprite>();
+        sprite->texture = tex;
+        sprite->rect = {0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
+        const std::string side = file.substr(0, file.size() - 4) + ".sprite.json";
+        if (fs::exists(side)) {
+            if (auto meta = ReadJson(side)) {
+                if (meta->contains("border") && (*meta)["border"].is_array() && (*meta)["border"].size() == 4) {
+                    auto& b = (*meta)["border"];
+                    sprite->border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+                }
+                sprite->pixelsPerUnit = meta->value("pixelsPerUnit", 100.0f);
+            }
+        }
+        return sprite;
+    }};
+    s.loaders[typeid(Mesh)] = {{".json"}, [](const std::string& file) -> std::shared_ptr<Asset> {
+        auto j = ReadJson(file);
+        if (!j) return nullptr;
+        if (j->contains("meshes") && (*j)["meshes"].is_array() && !(*j)["meshes"].empty())
+            return MeshFromJson((*j)["meshes"][0]);
+        return MeshFromJson(*j);
+    }};
+    s.loaders[typeid(MeshSet)] = {{".json"}, [](const std::string& file) -> std::shared_ptr<Asset> {
+        auto j = ReadJson(file);
+        if (!j) return nullptr;
+        auto set = std::make_shared<MeshSet>();
+        if (j->contains("meshes") && (*j)["meshes"].is_array()) {
+            for (const auto& m : (*j)["meshes"]) set->meshes.push_back(MeshFromJson(m));
+        } else {
+            set->meshes.push_back(MeshFromJson(*j));
+        }
+        return set;
+    }};
+    s.loaders[typeid(Prefab)] = {{".json"}, [](const std::string& file) -> std::shared_ptr<Asset> {
+        auto j = ReadJson(file);
+        if (!j || !j->is_object()) return nullptr;
+        auto prefab = std::make_shared<Prefab>();
+        prefab->root = std::move(*j);
+        return prefab;
+    }};
+}
+
+ResourceState& State() {
+    static ResourceState state;
+    if (!state.builtinsRegistered) RegisterBuiltins(state);
+    return state;
+}
+
+std::string NormalisePath(std::string_view path) {
+    std::string p(path);
+    while (!p.empty() && p.back() == '/') p.pop_back();
+    return p;
+}
+}  // namespace
+
+Color Texture2D::GetPixel(int x, int y) const {
+    if (width <= 0 || height <= 0) return Color::Clear();
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    return Color::FromBytes(p[0], p[1], p[2], p[3]);
+}
+
+bool Texture2D::SavePng(const std::string& filePath) const {
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height * 4) return false;
+    stbi_flip_vertically_on_write(1);
+    const int ok = stbi_write_png(filePath.c_str(), width, height, 4, pixels.data(), width * 4);
+    if (!ok) LogError("Cannot write the image {}.", filePath);
+    return ok != 0;
+}
+
+std::shared_ptr<Mesh> Mesh::Cube() {
+    auto m = std::make_shared<Mesh>();
+    const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3& n : normals) {
+        // Two axes spanning the face, chosen so the winding faces outward.
+        const Vector3 a = std::abs(n.y) > 0.5f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
+        const Vector3 b = glm::cross(n, a);
+        const auto base = static_cast<std::uint32_t>(m->positions.size());
+        const Vector3 c = n * 0.5f;
+        const Vector3 corners[4] = {c - a * 0.5f - b * 0.5f, c + a * 0.5f - b * 0.5f, c + a * 0.5f + b * 0.5f,
+                                    c - a * 0.5f + b * 0.5f};
+        const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            m->positions.push_back(corners[i]);
+            m->normals.push_back(n);
+            m->uvs.push_back(uv[i]);
+            m->colors.push_back(Color::White());
+        }
+        for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) m->indices.push_back(base + i);
+    }
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Quad() {
+    auto m = std::make_shared<Mesh>();
+    m->positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    m->normals.assign(4, Vector3(0, 0, -1));
+    m->uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    m->colors.assign(4, Color::White());
+    m->indices = {0, 2, 1, 0, 3, 2};
+    return m;
+}
+
+void Resources::SetRoot(std::string root) { State().root = std::move(root); }
+const std::string& Resources::root() { return State().root; }
+
+std::string Resources::FilePath(std::string_view path, std::string_view extension) {
+    return (fs::path(State().root) / (NormalisePath(path) + std::string(extension))).string();
+}
+
+void Resources::RegisterLoader(std::type_index kind, std::vector<std::string> extensions, Loader loader) {
+    State().loaders[kind] = {std::move(extensions), std::move(loader)};
+}
+
+std::shared_ptr<Asset> Resources::LoadAny(std::type_index kind, std::string_view pathView) {
+    ResourceState& s = State();
+    const std::string path = NormalisePath(pathView);
+    auto key = std::make_pair(kind, path);
+    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    auto lit = s.loaders.find(kind);
+    if (lit == s.loaders.end()) {
+        LogError("No loader for the kind of resource {}.", path);
+        return nullptr;
+    }
+    for (const std::string& ext : lit->second.extensions) {
+        const std::string file = FilePath(path, ext);
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) continue;
+        std::shared_ptr<Asset> asset = lit->second.loader(file);
+        if (!asset) return nullptr;
+        asset->path_ = path;
+        asset->name_ = fs::path(path).filename().string();
+        s.cache[key] = asset;
+        return asset;
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Asset>> Resources::LoadAllAny(std::type_index kind, std::string_view folderView) {
+    ResourceState& s = State();
+    std::vector<std::shared_ptr<Asset>> out;
+    auto lit = s.loaders.find(kind);
+    if (lit == s.loaders.end()) return out;
+    const std::string folder = NormalisePath(folderView);
+    const fs::path dir = fs::path(s.root) / folder;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    std::vector<std::string> stems;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string file = entry.path().filename().string();
+        for (const std::string& ext : lit->second.extensions) {
+            if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0) {
+                const std::string stem = file.substr(0, file.size() - ext.size());
+                if (stem.find('.') != std::string::npos) continue;  // sidecars like "x.sprite.json"
+                stems.push_back(stem);
+                break;
+            }
+        }
+    }
+    std::sort(stems.begin(), stems.end());
+    stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
+    for (const std::string& stem : stems)
+        if (auto a = LoadAny(kind, folder.empty() ? stem : folder + "/" + stem)) out.push_back(a);
+    return out;
+}
+
+int Resources::UnloadUnusedAssets() {
+    ResourceState& s = State();
+    int removed = 0;
+    for (auto it = s.cache.begin(); it != s.cache.end();) {
+        if (it->second.use_count() == 1) {
+            it = s.cache.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+std::size_t Resources::cachedCount() { return State().cache.size(); }
+
+}  // namespace hl

@@ -1,0 +1,68 @@
+#pragma once
+// One SQLite database of typed key-value rows; the three stores (save files, preferences,
+// protected preferences) are each one of these in the data directory.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace hl::storage {
+
+struct Row {
+    int kind = 0;     // ValueKind written with the value
+    int sqlType = 0;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT or SQLITE_BLOB
+    std::int64_t integer = 0;
+    double real = 0.0;
+    std::string bytes;  // text or blob
+};
+
+class KvStore {
+public:
+    // displayName names the store in log lines ("Save file SaveData").
+    KvStore(std::filesystem::path path, std::string displayName);
+    ~KvStore();
+    KvStore(const KvStore&) = delete;
+    KvStore& operator=(const KvStore&) = delete;
+
+    bool PutInteger(std::string_view key, int kind, std::int64_t value);
+    bool PutReal(std::string_view key, int kind, double value);
+    bool PutText(std::string_view key, int kind, std::string_view value);
+    bool PutBlob(std::string_view key, int kind, std::string_view bytes);
+    // False when the key is absent or the store cannot be read.
+    bool Get(std::string_view key, Row& out);
+    bool Contains(std::string_view key);
+    bool Erase(std::string_view key);
+    bool EraseAll();
+    // Erases every row, closes, and removes the files when that cannot leave a stale journal behind.
+    bool RemoveFiles();
+    void Close();
+
+    const std::filesystem::path& path() const { return path_; }
+    const std::string& displayName() const { return displayName_; }
+
+private:
+    enum class Bind { Integer, Real, Text, Blob };
+    bool Put(std::string_view key, int kind, Bind bind, std::int64_t i, double d, std::string_view bytes);
+    bool EnsureOpen();
+    // 1 opened, 0 damaged (caller moves it aside), -1 cannot open for another reason (logged).
+    int TryOpen(std::string& why);
+    bool Prepare();
+    void MoveAside(std::string_view why);
+    bool IsDamageCode(int rc) const;
+    void LogFailure(std::string_view what, int rc);
+
+    std::filesystem::path path_;
+    std::string displayName_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* exists_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+    sqlite3_stmt* eraseAll_ = nullptr;
+    bool openFailureLogged_ = false;
+};
+
+}  // namespace hl::storage

@@ -1,0 +1,82 @@
+#include "runtime/headless/headless_runtime.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/platform_state.h"
+#include "runtime/headless/script.h"
+
+namespace hl {
+
+int RunHeadless(const RunOptions& options, const RuntimeHooks& hooks) {
+    PlatformState& platform = Platform();
+    platform.headless = true;
+    platform.screenWidth = 1080;
+    platform.screenHeight = 1920;
+    platform.dpi = 480.0f;
+
+    std::vector<ScriptAction> actions;
+    if (!options.scriptFile.empty()) {
+        std::ifstream in(options.scriptFile);
+        if (!in) {
+            LogError("Cannot read the script {}.", options.scriptFile);
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        auto parsed = ParseScript(ss.str(), error);
+        if (!parsed) {
+            LogError("Bad script {}: {}", options.scriptFile, error);
+            return 2;
+        }
+        actions = std::move(*parsed);
+    }
+
+    double limitSeconds = options.seconds.value_or(-1);
+    const std::int64_t limitFrames = options.frames.value_or(-1);
+    const bool scriptQuits = std::any_of(actions.begin(), actions.end(),
+                                         [](const ScriptAction& a) { return a.kind == ScriptAction::Kind::Quit; });
+    if (limitSeconds < 0 && limitFrames < 0 && !scriptQuits) {
+        limitSeconds = 30;
+        LogInfo("No --seconds, --frames or script quit given: running 30 simulated seconds.");
+    }
+
+    Engine engine;
+    ScriptPlayer script(std::move(actions));
+    std::vector<ScreenshotRequest> shots = options.screenshots;
+    std::sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.atSeconds < b.atSeconds; });
+    std::size_t nextShot = 0;
+    bool warnedNoRenderer = false;
+
+    HL_TRACE("run_start", {{"runtime", "headless"}, {"seed", options.seed ? static_cast<std::int64_t>(*options.seed) : -1}});
+    if (hooks.boot) hooks.boot(options);
+
+    double now = 0;
+    std::int64_t frames = 0;
+    while (!engine.quitRequested()) {
+        if (limitFrames >= 0 && frames >= limitFrames) break;
+        if (limitSeconds >= 0 && now >= limitSeconds - 1e-9) break;
+        const double dt = engine.DesiredFrameSeconds();
+        if (!script.Update(now, engine)) break;
+        if (hooks.beforeFrame) hooks.beforeFrame();
+        engine.Frame(dt);
+        now += dt;
+        ++frames;
+        while (nextShot < shots.size() && shots[nextShot].atSeconds <= now + 1e-9) {
+            const auto& shot = shots[nextShot++];
+            const bool ok = hooks.screenshot && hooks.screenshot(shot.file, 540, 960);
+            if (ok) HL_TRACE("screenshot", {{"file", shot.file}});
+            else if (!warnedNoRenderer) {
+                LogWarning("No renderer available headless; screenshots are skipped.");
+                warnedNoRenderer = true;
+            }
+        }
+    }
+    engine.Quit();
+    HL_TRACE("run_end", {{"frames", frames}, {"seconds", now}});
+    Trace::Close();
+    return 0;
+}
+
+}  // namespace hl

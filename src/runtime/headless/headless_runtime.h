@@ -1,0 +1,22 @@
+#pragma once
+// The deterministic runtime: no window, no GL, a fixed frame clock, as fast as the CPU allows.
+#include <functional>
+#include <string>
+
+#include "platform/engine.h"
+#include "runtime/options.h"
+
+namespace hl {
+
+struct RuntimeHooks {
+    std::function<void(const RunOptions&)> boot;  // builds the game in the fresh engine
+    // Renders the current scene to a PNG; false when no renderer is available.
+    std::function<bool(const std::string& file, int width, int height)> screenshot;
+    // Runs once per frame before the engine's frame (the autoplayer, for instance).
+    std::function<void()> beforeFrame;
+};
+
+// Returns the process exit code.
+int RunHeadless(const RunOptions& options, const RuntimeHooks& hooks);
+
+}  // namespace hl

@@ -1,0 +1,51 @@
+#pragma once
+// Timed input scripts: one action per line, "t=<unscaled seconds> <action> ...", '#' starts a comment.
+//   tap X Y | down X Y | up X Y | move X Y     pointer at reference-canvas coordinates (1080 x 1920, origin bottom-left)
+//   key back|left|right [down|up]              default: press and release
+//   click <object path>                        tap the centre of a scene object
+//   clock +S | clock -S                        move the platform clock by S seconds
+//   background | foreground | quit
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace hl {
+
+struct ScriptAction {
+    enum class Kind { Tap, Down, Up, Move, Key, Click, Clock, Background, Foreground, Quit };
+    double at = 0;
+    Kind kind = Kind::Tap;
+    Vector2 point{0, 0};
+    KeyCode key = KeyCode::None;
+    int keyPhase = 0;  // 0 press and release, 1 down, 2 up
+    std::string path;
+    double seconds = 0;
+    int line = 0;
+};
+
+// Parses a whole script; on the first bad line returns nothing and sets `error` to "line N: ...".
+std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, std::string& error);
+
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptAction> actions) : actions_(std::move(actions)) {}
+    // Finds the screen-pixel centre of a scene object for "click"; the UI layer installs it.
+    using ClickResolver = Function<std::optional<Vector2>(const std::string& path)>;
+    static void SetClickResolver(ClickResolver resolver);
+
+    // Queues everything due by `unscaledTime`. Returns false once a quit action has run.
+    bool Update(double unscaledTime, Engine& engine);
+    bool finished() const { return next_ >= actions_.size(); }
+
+private:
+    void Pointer(InputEventType type, Vector2 canvasPoint);
+    std::vector<ScriptAction> actions_;
+    std::size_t next_ = 0;
+};
+
+// Reference canvas point to screen pixels for the current screen size.
+Vector2 CanvasToScreen(Vector2 canvasPoint);
+
+}  // namespace hl

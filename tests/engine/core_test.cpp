@@ -1,0 +1,304 @@
+// Scene objects, routines, delayed calls, templates, random and the clock.
+#include <gtest/gtest.h>
+
+#include "engine/core/platform_state.h"
+#include "platform/engine.h"
+
+using namespace hl;
+
+namespace {
+
+struct Counter : Component {
+    int updates = 0, awakes = 0, enables = 0, disables = 0, destroys = 0;
+    void Awake() override { ++awakes; }
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+    void Update() override { ++updates; }
+    void OnDestroy() override { ++destroys; }
+};
+
+struct Waiter : Component {
+    std::vector<std::string> log;
+    Routine Seconds(float s, bool realtime) {
+        log.push_back("start");
+        if (realtime) co_await WaitForSecondsRealtime(s);
+        else co_await WaitForSeconds(s);
+        log.push_back("done");
+    }
+    Routine Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            co_await NextFrame();
+            log.push_back("frame");
+        }
+    }
+    Routine Inner() {
+        log.push_back("inner");
+        co_await WaitForSeconds(0.1f);
+        log.push_back("inner done");
+    }
+    Routine Outer() {
+        co_await Inner();
+        log.push_back("outer done");
+    }
+    Routine EndOfFrame() {
+        co_await WaitForEndOfFrame();
+        log.push_back("eof");
+    }
+};
+
+struct Bound : Component {
+    int value = 0;
+    float speed = 0;
+    std::string label;
+    GameObject* target = nullptr;
+    Counter* counter = nullptr;
+    bool awakeSawTarget = false;
+    void Awake() override { awakeSawTarget = target != nullptr; }
+    void Bind(FieldBinder& f) override {
+        f("value", value);
+        f("speed", speed);
+        f("label", label);
+        f("target", target);
+        f("counter", counter);
+    }
+};
+HL_REGISTER_COMPONENT(Counter);
+HL_REGISTER_COMPONENT(Bound);
+
+struct Single : SingletonComponent<Single> {};
+
+void Frames(Engine& e, int frames, double dt = 1.0 / 60) {
+    for (int i = 0; i < frames; ++i) e.Frame(dt);
+}
+
+}  // namespace
+
+TEST(EngineObjects, FindByPathAndHierarchyHooks) {
+    Engine engine;
+    GameObject* root = GameObject::Create("Root");
+    GameObject* content = GameObject::Create("Content", &root->transform());
+    GameObject* icon = GameObject::Create("Character Icon", &content->transform());
+    auto* counter = icon->AddComponent<Counter>();
+    EXPECT_EQ(root->transform().Find("Content/Character Icon"), &icon->transform());
+    EXPECT_EQ(GameObject::Find("Root/Content/Character Icon"), icon);
+    EXPECT_EQ(root->transform().Find("Content/Nope"), nullptr);
+
+    Frames(engine, 2);
+    EXPECT_EQ(counter->awakes, 1);
+    EXPECT_EQ(counter->updates, 2);
+    root->SetActive(false);
+    EXPECT_FALSE(icon->activeInHierarchy());
+    EXPECT_EQ(counter->disables, 1);
+    Frames(engine, 2);
+    EXPECT_EQ(counter->updates, 2);
+    root->SetActive(true);
+    EXPECT_EQ(counter->enables, 2);
+    GameObject::Destroy(root);
+    EXPECT_EQ(counter->destroys, 1);
+    Frames(engine, 1);
+    EXPECT_EQ(GameObject::Find("Root"), nullptr);
+}
+
+TEST(EngineObjects, WorldTransformsFollowParents) {
+    Engine engine;
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C", &parent->transform());
+    parent->transform().SetLocalPosition({10, 0, 0});
+    parent->transform().SetLocalScale({2, 2, 2});
+    child->transform().SetLocalPosition({1, 1, 0});
+    EXPECT_NEAR(child->transform().position().x, 12.0f, 1e-5);
+    EXPECT_NEAR(child->transform().position().y, 2.0f, 1e-5);
+    parent->transform().SetLocalEulerAngles({0, 0, 90});
+    EXPECT_NEAR(child->transform().position().x, 8.0f, 1e-4);
+    EXPECT_NEAR(child->transform().position().y, 2.0f, 1e-4);
+    child->transform().SetParent(nullptr, true);
+    EXPECT_NEAR(child->transform().position().x, 8.0f, 1e-4);
+    EXPECT_NEAR(child->transform().localScale().x, 2.0f, 1e-5);
+}
+
+TEST(EngineObjects, SecondSingletonDestroysItsOwnObject) {
+    Engine engine;
+    GameObject* a = GameObject::Create("A");
+    auto* first = a->AddComponent<Single>();
+    GameObject* b = GameObject::Create("B");
+    b->AddComponent<Single>();
+    EXPECT_EQ(Single::Instance, first);
+    EXPECT_TRUE(b->isDestroyed());
+    engine.Quit();
+    EXPECT_EQ(Single::Instance, nullptr);
+}
+
+TEST(EngineRoutines, WaitsUnderTimeScale) {
+    Engine engine;
+    auto* w = GameObject::Create("W")->AddComponent<Waiter>();
+    w->StartRoutine(w->Seconds(0.5f, false), "scaled");
+    EXPECT_EQ(w->log, (std::vector<std::string>{"start"}));  // ran to its first wait at once
+    Time::SetTimeScale(0);
+    Frames(engine, 120);
+    EXPECT_EQ(w->log.size(), 1u) << "scaled waits hold while the time scale is 0";
+    w->StartRoutine(w->Seconds(0.5f, true), "real");
+    Frames(engine, 29);
+    EXPECT_EQ(w->log.size(), 2u);
+    Frames(engine, 2);
+    EXPECT_EQ(w->log.back(), "done") << "unscaled waits run at time scale 0";
+    Time::SetTimeScale(1);
+    Frames(engine, 29);
+    EXPECT_EQ(w->log.size(), 3u);
+    Frames(engine, 2);
+    EXPECT_EQ(w->log.size(), 4u);
+}
+
+TEST(EngineRoutines, FramesNestingEndOfFrameAndStops) {
+    Engine engine;
+    auto* w = GameObject::Create("W")->AddComponent<Waiter>();
+    w->StartRoutine(w->Frames(3), "frames");
+    EXPECT_TRUE(w->log.empty());
+    Frames(engine, 1);
+    EXPECT_EQ(w->log.size(), 1u);
+    w->StopRoutine("frames");
+    Frames(engine, 3);
+    EXPECT_EQ(w->log.size(), 1u) << "stopped by name";
+
+    w->log.clear();
+    w->StartRoutine(w->Outer());
+    Frames(engine, 10);
+    EXPECT_EQ(w->log, (std::vector<std::string>{"inner", "inner done", "outer done"}));
+
+    w->log.clear();
+    bool renderedBefore = false;
+    engine.SetRenderCallback([&] { renderedBefore = w->log.empty(); });
+    w->StartRoutine(w->EndOfFrame());
+    Frames(engine, 1);
+    EXPECT_TRUE(renderedBefore);
+    EXPECT_EQ(w->log, (std::vector<std::string>{"eof"}));
+}
+
+TEST(EngineRoutines, DeactivationStopsRoutinesAndHandlesStopOne) {
+    Engine engine;
+    GameObject* parent = GameObject::Create("P");
+    auto* w = GameObject::Create("W", &parent->transform())->AddComponent<Waiter>();
+    w->StartRoutine(w->Frames(100), "a");
+    RoutineHandle b = w->StartRoutine(w->Frames(100), "b");
+    Frames(engine, 2);
+    w->StopRoutine(b);
+    EXPECT_TRUE(w->IsRoutineRunning("a"));
+    EXPECT_FALSE(w->IsRoutineRunning("b"));
+    parent->SetActive(false);
+    EXPECT_FALSE(w->IsRoutineRunning("a"));
+    const auto size = w->log.size();
+    parent->SetActive(true);
+    Frames(engine, 5);
+    EXPECT_EQ(w->log.size(), size);
+    EXPECT_FALSE(w->StartRoutine(Routine{}));
+}
+
+TEST(EngineInvoke, DelayedCallsByNameOnScaledTime) {
+    Engine engine;
+    auto* c = GameObject::Create("C")->AddComponent<Counter>();
+    int once = 0, repeated = 0;
+    c->Invoke("Next", 0.3f, [&] { ++once; });
+    c->InvokeRepeating("Tick", 0.1f, 0.1f, [&] { ++repeated; });
+    EXPECT_TRUE(c->IsInvoking("Next"));
+    Frames(engine, 17);  // 0.283 s
+    EXPECT_EQ(once, 0);
+    Frames(engine, 2);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(c->IsInvoking("Next"));
+    Time::SetTimeScale(0);
+    const int before = repeated;
+    Frames(engine, 60);
+    EXPECT_EQ(repeated, before);
+    Time::SetTimeScale(1);
+    c->CancelInvoke("Tick");
+    Frames(engine, 60);
+    EXPECT_EQ(repeated, before);
+}
+
+TEST(EngineTemplates, InstantiateBindsFieldsAndReferencesBeforeAwake) {
+    Engine engine;
+    Resources::SetRoot(HOPLARK_TEST_FIXTURES "/resources");
+    GameObject* parent = GameObject::Create("Pool");
+    GameObject* go = GameObject::Instantiate("Prefabs/Test/Thing", &parent->transform());
+    ASSERT_NE(go, nullptr);
+    auto* bound = go->GetComponent<Bound>();
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->value, 7);
+    EXPECT_FLOAT_EQ(bound->speed, 2.5f);
+    EXPECT_EQ(bound->label, "hello");
+    EXPECT_EQ(bound->target, &go->transform().Find("Model/Head")->gameObject());
+    ASSERT_NE(bound->counter, nullptr);
+    EXPECT_TRUE(bound->awakeSawTarget);
+    EXPECT_FALSE(go->transform().Find("Hidden")->gameObject().activeSelf());
+    EXPECT_EQ(bound->counter->awakes, 1);
+    auto* hiddenCounter = go->transform().Find("Hidden")->gameObject().GetComponent<Counter>();
+    EXPECT_EQ(hiddenCounter->awakes, 0) << "inactive objects wake on first activation";
+    EXPECT_NEAR(go->transform().localPosition().y, 3.0f, 1e-6);
+
+    GameObject* copy = GameObject::Instantiate(*go, &parent->transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponent<Bound>()->value, 7);
+    EXPECT_EQ(copy->GetComponent<Bound>()->target, &copy->transform().Find("Model/Head")->gameObject());
+    EXPECT_EQ(GameObject::Instantiate("Prefabs/Test/Missing"), nullptr);
+    Resources::SetRoot(HOPLARK_RESOURCE_DIR);
+}
+
+TEST(EngineRandom, RangesAndDeterminism) {
+    Random::InitState(42);
+    std::vector<int> first;
+    bool sawMin = false, sawMaxMinusOne = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = Random::Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        sawMin |= v == 0;
+        sawMaxMinusOne |= v == 2;
+        if (i < 10) first.push_back(v);
+        const float f = Random::Range(1.0f, 2.0f);
+        ASSERT_GE(f, 1.0f);
+        ASSERT_LE(f, 2.0f);
+    }
+    EXPECT_TRUE(sawMin && sawMaxMinusOne);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    Random::InitState(42);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Random::Range(0, 3), first[static_cast<std::size_t>(i)]);
+        Random::Range(1.0f, 2.0f);
+    }
+}
+
+TEST(EngineClock, TicksDaysAndSetClock) {
+    const DateTime epoch = DateTime::FromCivil(1970, 1, 1);
+    EXPECT_EQ(epoch.ticks, 621355968000000000LL);  // the well-known tick count of 1970-01-01
+    EXPECT_EQ(epoch.DaysSince1970(), 0);
+    const DateTime d = DateTime::FromCivil(2026, 12, 22, 21, 30, 5);
+    EXPECT_EQ(d.year(), 2026);
+    EXPECT_EQ(d.month(), 12);
+    EXPECT_EQ(d.day(), 22);
+    EXPECT_EQ(d.hour(), 21);
+    EXPECT_EQ(d.minute(), 30);
+    EXPECT_EQ(d.second(), 5);
+    EXPECT_EQ(d.dayOfWeek(), DayOfWeek::Tuesday);
+    EXPECT_EQ(d.ToIsoString(), "2026-12-22T21:30:05");
+    EXPECT_EQ(DateTime::Parse("2026-12-22T21:30:05")->ticks, d.ticks);
+    EXPECT_FALSE(DateTime::Parse("2026-02-31"));
+    EXPECT_FALSE(DateTime::Parse("tomorrow"));
+
+    Engine engine;
+    Clock::Set(d);
+    Frames(engine, 60);
+    EXPECT_NEAR(Clock::Now().SecondsSince(d), 1.0, 1e-6) << "a set clock moves with unscaled time";
+    Clock::Advance(3600);
+    EXPECT_EQ(Clock::Now().hour(), 22);
+    Clock::UseSystemClock();
+}
+
+TEST(EngineFrame, HeadlessFrameRateFollowsVSyncAndTarget) {
+    Engine engine;
+    QualitySettings::SetVSyncCount(2);
+    EXPECT_DOUBLE_EQ(engine.DesiredFrameSeconds(), 1.0 / 30);
+    QualitySettings::SetVSyncCount(0);
+    Application::SetTargetFrameRate(15);
+    EXPECT_DOUBLE_EQ(engine.DesiredFrameSeconds(), 1.0 / 15);
+    QualitySettings::SetVSyncCount(1);
+    EXPECT_DOUBLE_EQ(engine.DesiredFrameSeconds(), 1.0 / 60);
+}

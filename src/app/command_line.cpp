@@ -30,8 +30,8 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     app.add_option("--script", o.scriptFile, "Timed input script")->check(CLI::ExistingFile);
     app.add_option("--trace", o.traceFile, "Write a JSON-lines trace here");
     app.add_option("--screenshot-at", shots, "SECONDS:FILE.png (repeatable)");
-    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds")->check(CLI::NonNegativeNumber);
+    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames");
+    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds");
     app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays");
     auto* windowOpt = app.add_option("--window", window, "Window size WxH (default 540x960)");
     app.add_option("--resources", o.resourceDir, "Resource folder (default: the game's own)")->check(CLI::ExistingDirectory);
@@ -56,8 +56,20 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
         o.clock = clock;
     }
     if (*langOpt) o.language = language;
-    if (*framesOpt) o.frames = frames;
-    if (*secondsOpt) o.seconds = seconds;
+    if (*framesOpt) {
+        if (frames < 0) {
+            message = "hoplark: --frames wants a count of 0 or more";
+            return std::nullopt;
+        }
+        o.frames = frames;
+    }
+    if (*secondsOpt) {
+        if (!(seconds >= 0)) {
+            message = "hoplark: --seconds wants a duration of 0 or more";
+            return std::nullopt;
+        }
+        o.seconds = seconds;
+    }
     if (*windowOpt) {
         int w = 0, h = 0;
         char x = 0;

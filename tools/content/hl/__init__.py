@@ -1,0 +1,1 @@
+"""Hop Lark content generators: small deterministic writers for PNG, WAV and JSON."""

@@ -17,7 +17,7 @@ PlatformState& Platform() {
 
 void CopyName(std::array<char, 48>& dst, std::string_view src) {
     const std::size_t n = std::min(src.size(), dst.size() - 1);
-    std::memcpy(dst.data(), src.data(), n);
+    if (n > 0) std::memcpy(dst.data(), src.data(), n);
     dst[n] = '\0';
 }
 

@@ -7,8 +7,8 @@
 //   its bytes. Every value is written with its tag in one SQLite transaction, so a killed process
 //   leaves the old row or the new one, never a mixed one; a damaged file is moved aside and read as
 //   empty (logged), which is not an alteration. Reading a value as the wrong type gives the
-//   default with a warning, not an alarm. Changing the preference key makes every stored value
-//   look altered: the key is a setting that must stay the same from release to release.
+//   default with a warning, not an alarm. Names are keyed too, so a changed preference key finds
+//   nothing (defaults, no alarm): the key is a setting that must stay the same across releases.
 // - ObscuredCheatingDetector fires only when an obscured value's two scrambled copies disagree.
 //   Honest code changes them only together (setters, copies); each value keeps the mask it was
 //   written with, so a key set later never misreads an older value.
@@ -122,6 +122,10 @@ public:
     ObscuredString(std::string_view value) { Set(value); }  // NOLINT(google-explicit-constructor)
     ObscuredString(const char* value) { Set(value); }       // NOLINT(google-explicit-constructor)
     ObscuredString& operator=(std::string_view value) {
+        Set(value);
+        return *this;
+    }
+    ObscuredString& operator=(const char* value) {
         Set(value);
         return *this;
     }

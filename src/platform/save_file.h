@@ -35,12 +35,9 @@ std::optional<std::string> ReadText(std::string_view file, std::string_view key,
 void LogBadRecord(std::string_view file, std::string_view key, std::string_view why);
 
 template <typename T>
-concept JsonRecord = requires(nlohmann::json& j, const T& v, T& out) {
-    nlohmann::to_json(j, v);
-    nlohmann::from_json(j, out);
-} || requires(nlohmann::json& j, const T& v, T& out) {
-    to_json(j, v);
-    from_json(j, out);
+concept JsonRecord = requires(const T& value, const nlohmann::json& j) {
+    nlohmann::json(value);
+    j.get<T>();
 };
 
 }  // namespace storage

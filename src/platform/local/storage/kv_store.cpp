@@ -107,7 +107,6 @@ int KvStore::TryOpen(std::string& why) {
                 rc = sqlite3_exec(db_, CreateSchema().c_str(), nullptr, nullptr, nullptr);
             } else if (appId != ApplicationId || version != SchemaVersion) {
                 why = "it is not one of this game's stores or has an unknown layout";
-                Close();
                 return 0;
             } else {
                 sqlite3_stmt* st = nullptr;
@@ -119,7 +118,6 @@ int KvStore::TryOpen(std::string& why) {
                         if (result == nullptr || std::string_view(reinterpret_cast<const char*>(result)) != "ok") {
                             why = "its integrity check failed";
                             sqlite3_finalize(st);
-                            Close();
                             return 0;
                         }
                         rc = SQLITE_OK;
@@ -131,13 +129,11 @@ int KvStore::TryOpen(std::string& why) {
     }
     if (rc == SQLITE_OK && !Prepare()) {
         why = "its table has an unknown layout";
-        Close();
         return 0;
     }
     if (rc != SQLITE_OK) {
         if (IsDamageCode(rc)) {
             why = sqlite3_errstr(rc);
-            Close();
             return 0;
         }
         if (!openFailureLogged_) LogFailure(fmt::format("open {}", path_.string()), rc);
@@ -170,25 +166,31 @@ bool KvStore::Prepare() {
 }
 
 void KvStore::MoveAside(std::string_view why) {
-    Close();
     std::filesystem::path target;
     for (int n = 1;; ++n) {
         target = WithSuffix(path_, fmt::format(".damaged-{}", n));
         if (!Exists(target)) break;
     }
+    // Renamed while still open: closing a damaged database deletes the log beside it, which is
+    // the newest copy of the player's data and belongs with the damaged file.
     std::error_code ec;
     std::filesystem::rename(path_, target, ec);
     if (ec) {
+        Close();
         spdlog::error("{} was damaged ({}) and could not be moved aside to {} ({}); starting from defaults.",
                       displayName_, why, target.string(), ec.message());
         return;
     }
-    // The journals belong to the damaged file: a stale log replayed into a fresh database would corrupt it.
+    std::error_code journalError;
     for (std::string_view journal : {"-wal", "-journal"}) {
         std::filesystem::path from = WithSuffix(path_, journal);
-        if (Exists(from)) std::filesystem::rename(from, WithSuffix(target, journal), ec);
+        if (Exists(from)) std::filesystem::rename(from, WithSuffix(target, journal), journalError);
     }
-    std::filesystem::remove(WithSuffix(path_, "-shm"), ec);
+    Close();
+    // A stale log must never be replayed into the fresh file that takes this name.
+    for (std::string_view leftover : {"-wal", "-journal", "-shm"})
+        std::filesystem::remove(WithSuffix(path_, leftover), journalError);
+    std::filesystem::remove(WithSuffix(target, "-shm"), journalError);
     spdlog::error("{} was damaged ({}) and has been moved aside to {}; starting from defaults.", displayName_, why,
                   target.string());
 }
@@ -201,6 +203,7 @@ bool KvStore::EnsureOpen() {
         MoveAside(why);
         result = TryOpen(why);
         if (result == 0) {
+            Close();
             spdlog::error("{}: a fresh file could not be created ({}); values will not be kept.", displayName_, why);
             openFailureLogged_ = true;
         }

@@ -1,0 +1,231 @@
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "storage_fixture.h"
+
+namespace hl::storage_test {
+namespace {
+
+enum class Mode { None = -1, First, Second, End };
+
+struct Entry {
+    std::string userId;
+    std::string name;
+    int rank = -1;
+    std::int64_t score = -1;
+    friend bool operator==(const Entry&, const Entry&) = default;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Entry, userId, name, rank, score)
+
+using SaveFileTest = StorageTest;
+
+TEST_F(SaveFileTest, EveryKindRoundTripsSurvivesReopenAndAbsentKeysGiveDefaults) {
+    const Entry entry{"u-1", "Zoë \"top\"", 3, 9'000'000'000LL};
+    const std::string tricky = "it's'; DROP TABLE kv; --\n\xea\xb0\x80";
+    EXPECT_TRUE(SaveFile::Save("i", -42));
+    EXPECT_TRUE(SaveFile::Save("l", std::int64_t{1} << 40));
+    EXPECT_TRUE(SaveFile::Save("b", true));
+    EXPECT_TRUE(SaveFile::Save("f", 0.1f));
+    EXPECT_TRUE(SaveFile::Save("s", tricky));
+    EXPECT_TRUE(SaveFile::Save("lit", "Tail07"));
+    EXPECT_TRUE(SaveFile::Save("e", Mode::Second));
+    EXPECT_TRUE(SaveFile::Save("r", entry));
+    EXPECT_TRUE(SaveFile::Save("i", 7));  // overwrite
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "same session" : "after reopening");
+        EXPECT_EQ(SaveFile::Load("i", 0), 7);
+        EXPECT_EQ(SaveFile::Load<std::int64_t>("l", 0), std::int64_t{1} << 40);
+        EXPECT_TRUE(SaveFile::Load("b", false));
+        EXPECT_EQ(SaveFile::Load("f", 0.0f), 0.1f);
+        EXPECT_EQ(SaveFile::Load<std::string>("s", ""), tricky);
+        EXPECT_EQ(SaveFile::Load("lit", "Tail00"), "Tail07");
+        EXPECT_EQ(SaveFile::Load("e", Mode::None), Mode::Second);
+        EXPECT_EQ(SaveFile::Load("r", Entry{}), entry);
+        SaveFile::CloseAll();
+    }
+
+    EXPECT_EQ(SaveFile::Load("absent", 1), 1);
+    EXPECT_EQ(SaveFile::Load<std::int64_t>("absent", -5), -5);
+    EXPECT_FALSE(SaveFile::Load("absent", false));
+    EXPECT_EQ(SaveFile::Load("absent", "Pattern00"), "Pattern00");
+    EXPECT_EQ(SaveFile::Load("absent", Mode::First), Mode::First);
+    EXPECT_EQ(SaveFile::Load("absent", Entry{}), Entry{});
+    EXPECT_FALSE(SaveFile::KeyExists("absent"));
+    EXPECT_TRUE(LinesAtLeast(spdlog::level::warn).empty());
+}
+
+TEST_F(SaveFileTest, ValueOfAnotherKindOrOutOfRangeGivesDefaultWithWarning) {
+    SaveFile::Save("text", std::string("12"));
+    SaveFile::Save("big", std::int64_t{1} << 40);
+    SaveFile::Save("notRecord", 5);
+    SaveFile::Save("badRecord", nlohmann::json{{"userId", 3}});  // right kind, wrong shape
+    EXPECT_EQ(SaveFile::Load("text", 1), 1);
+    EXPECT_EQ(SaveFile::Load("big", 2), 2);
+    EXPECT_EQ(SaveFile::Load("notRecord", Entry{}), Entry{});
+    EXPECT_EQ(SaveFile::Load("badRecord", Entry{}), Entry{});
+    EXPECT_EQ(LinesAtLeast(spdlog::level::warn).size(), 4u);
+    // Integer kinds read as one another when the value fits.
+    SaveFile::Save("small64", std::int64_t{12});
+    EXPECT_EQ(SaveFile::Load("small64", 0), 12);
+}
+
+TEST_F(SaveFileTest, DeleteKeyAndDeleteFile) {
+    SaveFile::Save("a", 1);
+    SaveFile::Save("b", 2);
+    SaveFile::Save("other", 3, "Other");
+    EXPECT_TRUE(SaveFile::KeyExists("a"));
+    EXPECT_TRUE(SaveFile::DeleteKey("a"));
+    EXPECT_FALSE(SaveFile::KeyExists("a"));
+    EXPECT_TRUE(SaveFile::KeyExists("b"));
+
+    EXPECT_TRUE(SaveFile::DeleteFile("SaveData"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "SaveData.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "SaveData.sqlite-wal"));
+    EXPECT_FALSE(SaveFile::KeyExists("b"));
+    EXPECT_EQ(SaveFile::Load("other", 0, "Other"), 3);  // other files are untouched
+
+    SaveFile::Save("c", 4);  // the file comes back on the next write
+    SaveFile::CloseAll();
+    EXPECT_EQ(SaveFile::Load("c", 0), 4);
+    EXPECT_FALSE(SaveFile::KeyExists("b"));
+}
+
+TEST_F(SaveFileTest, FileNamesThatCouldLeaveTheDirectoryAreRefused) {
+    for (std::string_view bad : {"../escape", "/tmp/abs", "", "prefs", "obscured", ".hidden", "a/b"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(SaveFile::Save("k", 1, bad));
+        EXPECT_EQ(SaveFile::Load("k", 9, bad), 9);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "escape.sqlite"));
+    EXPECT_EQ(LinesAtLeast(spdlog::level::err).size(), 14u);
+}
+
+TEST_F(SaveFileTest, PreferencesRoundTripAndDelete) {
+    Preferences::SetInt("daily_c_d", 20500);
+    Preferences::SetFloat("volume", 0.75f);
+    Preferences::SetString("daily_c_to", "3,0,5");
+    Preferences::Save();
+    SaveFile::CloseAll();
+    EXPECT_EQ(Preferences::GetInt("daily_c_d", -1), 20500);
+    EXPECT_EQ(Preferences::GetFloat("volume", 0.0f), 0.75f);
+    EXPECT_EQ(Preferences::GetString("daily_c_to"), "3,0,5");
+    EXPECT_EQ(Preferences::GetInt("daily_c_stJumpDailyTotal", -1), -1);
+    EXPECT_EQ(Preferences::GetString("skylet.coin01", "fallback"), "fallback");
+    EXPECT_EQ(Preferences::GetInt("daily_c_to", 8), 8);  // a string read as int
+
+    EXPECT_TRUE(Preferences::HasKey("volume"));
+    Preferences::DeleteKey("volume");
+    EXPECT_FALSE(Preferences::HasKey("volume"));
+    Preferences::DeleteAll();
+    EXPECT_FALSE(Preferences::HasKey("daily_c_d"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite"));
+    EXPECT_FALSE(SaveFile::KeyExists("daily_c_d"));  // the save file is a separate store
+}
+
+// How a file on disk can be spoiled between two launches.
+struct Damage {
+    const char* name;
+    void (*apply)(const std::filesystem::path& file);
+};
+
+void Garbage(const std::filesystem::path& file) {
+    std::string junk(5000, '\0');
+    for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 7919) ^ 0x5a);
+    StorageTest::WriteBytes(file, junk);
+}
+void Truncated(const std::filesystem::path& file) {
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+}
+void HeaderSmashed(const std::filesystem::path& file) {
+    std::string bytes = StorageTest::ReadBytes(file);
+    for (std::size_t i = 0; i < 100; ++i) bytes[i] = 'x';
+    StorageTest::WriteBytes(file, bytes);
+}
+void ForeignDatabase(const std::filesystem::path& file) {
+    std::filesystem::remove(file);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+class DamagedFileTest : public StorageTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFileTest, IsMovedAsideWithOneLogLineAndEveryStoreStartsFromDefaults) {
+    // Enough rows for several pages, so truncation cuts into the table.
+    for (int i = 0; i < 300; ++i) {
+        std::string key = "key" + std::to_string(i);
+        SaveFile::Save(key, std::string(40, 'v'));
+        Preferences::SetString(key, std::string(40, 'v'));
+        ObscuredPrefs::SetString(key, std::string(40, 'v'));
+    }
+    SaveFile::Save("bestScore", std::int64_t{777});
+    Preferences::SetInt("daily_c_d", 5);
+    ObscuredPrefs::SetInt("coin", 55);
+    SaveFile::CloseAll();  // checkpoints: every value is now in the main files
+
+    struct Store {
+        const char* file;
+        const char* display;
+    };
+    const Store stores[] = {{"SaveData.sqlite", "Save file SaveData"},
+                            {"prefs.sqlite", "Preferences file"},
+                            {"obscured.sqlite", "Protected preferences file"}};
+    for (const Store& s : stores) GetParam().apply(dir / s.file);
+
+    EXPECT_EQ(SaveFile::Load<std::int64_t>("bestScore", 0), 0);
+    EXPECT_EQ(Preferences::GetInt("daily_c_d", -1), -1);
+    EXPECT_EQ(ObscuredPrefs::GetInt("coin", 0), 0);
+    EXPECT_EQ(alterations, 0);  // a damaged file is not tampering
+
+    auto errors = LinesAtLeast(spdlog::level::warn);
+    ASSERT_EQ(errors.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(errors[i]);
+        std::string aside = (dir / stores[i].file).string() + ".damaged-1";
+        EXPECT_TRUE(errors[i].starts_with(std::string(stores[i].display) + " was damaged ("));
+        EXPECT_TRUE(errors[i].ends_with("has been moved aside to " + aside + "; starting from defaults."));
+        EXPECT_TRUE(std::filesystem::exists(aside));
+    }
+
+    // The fresh stores work and keep what is written next.
+    SaveFile::Save("bestScore", std::int64_t{9});
+    ObscuredPrefs::SetInt("coin", 3);
+    SaveFile::CloseAll();
+    EXPECT_EQ(SaveFile::Load<std::int64_t>("bestScore", 0), 9);
+    EXPECT_EQ(ObscuredPrefs::GetInt("coin", 0), 3);
+    EXPECT_EQ(LinesAtLeast(spdlog::level::warn).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileTest,
+                         ::testing::Values(Damage{"Garbage", Garbage}, Damage{"Truncated", Truncated},
+                                           Damage{"HeaderSmashed", HeaderSmashed},
+                                           Damage{"ForeignDatabase", ForeignDatabase}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFileTest, ASecondDamagedFileGetsTheNextNameAndTakesItsLogAlong) {
+    SaveFile::Save("k", 1);
+    SaveFile::CloseAll();
+    Garbage(dir / "SaveData.sqlite");
+    EXPECT_EQ(SaveFile::Load("k", 0), 0);
+    SaveFile::Save("k", 2);
+    SaveFile::CloseAll();
+    Garbage(dir / "SaveData.sqlite");
+    Garbage(dir / "SaveData.sqlite-wal");  // a log left beside the damaged file goes aside with it
+    EXPECT_EQ(SaveFile::Load("k", 0), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "SaveData.sqlite.damaged-1"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "SaveData.sqlite.damaged-2"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "SaveData.sqlite.damaged-2-wal"));
+    SaveFile::Save("k", 3);
+    SaveFile::CloseAll();
+    EXPECT_EQ(SaveFile::Load("k", 0), 3);
+    EXPECT_EQ(LinesAtLeast(spdlog::level::warn).size(), 2u);
+}
+
+}  // namespace
+}  // namespace hl::storage_test

@@ -1,0 +1,210 @@
+#include "runtime/desktop/audio_sdl.h"
+
+#include <cmath>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/engine/log.h"
+
+namespace hl {
+
+namespace {
+constexpr int kChannels = 32;
+constexpr int kFrequency = 44100;
+constexpr int kBufferFrames = 1024;
+
+int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+}  // namespace
+
+SdlAudioBackend::~SdlAudioBackend() { Shutdown(); }
+
+bool SdlAudioBackend::OpenMixer() {
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+bool SdlAudioBackend::Init() {
+    if (open_) return true;
+    if (!OpenMixer()) {
+        const std::string reason = SDL_GetError();
+        // No sound card (or no driver): the game runs on, silently.
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!OpenMixer()) {
+            LogError("Sound cannot start ({}); running silently.", SDL_GetError());
+            return false;
+        }
+        static bool told = false;
+        if (!told) {
+            LogWarning("No sound device; running silently. ({})", reason);
+            told = true;
+        }
+        silent_ = true;
+    }
+    const char* name = SDL_GetCurrentAudioDriver();
+    driver_ = name ? name : "";
+    if (driver_ == "dummy") silent_ = true;
+    Mix_Init(MIX_INIT_OGG);
+    Mix_AllocateChannels(kChannels);
+    channels_.assign(kChannels, {});
+    open_ = true;
+    return true;
+}
+
+void SdlAudioBackend::Shutdown() {
+    if (!open_) return;
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [file, music] : music_) Mix_FreeMusic(music);
+    chunks_.clear();
+    music_.clear();
+    channels_.clear();
+    musicOwner_ = nullptr;
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+}
+
+Mix_Chunk* SdlAudioBackend::Chunk(const AudioClip& clip) {
+    if (auto it = chunks_.find(clip.filePath); it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(clip.filePath.c_str());
+    if (!chunk) LogError("Cannot decode the sound {}: {}", clip.filePath, Mix_GetError());
+    chunks_[clip.filePath] = chunk;  // a failure is remembered, so it is logged once
+    return chunk;
+}
+
+Mix_Music* SdlAudioBackend::Music(const AudioClip& clip) {
+    if (auto it = music_.find(clip.filePath); it != music_.end()) return it->second;
+    Mix_Music* music = Mix_LoadMUS(clip.filePath.c_str());
+    if (!music) LogError("Cannot decode the music {}: {}", clip.filePath, Mix_GetError());
+    music_[clip.filePath] = music;
+    return music;
+}
+
+int SdlAudioBackend::MainChannel(const AudioSource& source) const {
+    for (std::size_t c = 0; c < channels_.size(); ++c)
+        if (channels_[c].source == &source && channels_[c].main && Mix_Playing(static_cast<int>(c)))
+            return static_cast<int>(c);
+    return -1;
+}
+
+void SdlAudioBackend::StopMain(const AudioSource& source) {
+    if (musicOwner_ == &source) {
+        Mix_HaltMusic();
+        musicOwner_ = nullptr;
+    }
+    const int ch = MainChannel(source);
+    if (ch >= 0) {
+        Mix_HaltChannel(ch);
+        channels_[static_cast<std::size_t>(ch)] = {};
+    }
+}
+
+void SdlAudioBackend::Play(AudioSource& source, const AudioClip& clip, bool loop, float volume) {
+    if (!open_) return;
+    StopMain(source);
+    if (loop) {
+        Mix_Music* music = Music(clip);
+        if (!music) return;
+        if (musicOwner_ && musicOwner_ != &source) LogInfo("A second looping source takes over the music.");
+        if (Mix_PlayMusic(music, -1) != 0) {
+            LogError("Cannot play the music {}: {}", clip.filePath, Mix_GetError());
+            return;
+        }
+        Mix_VolumeMusic(MixVolume(volume));
+        musicOwner_ = &source;
+        return;
+    }
+    Mix_Chunk* chunk = Chunk(clip);
+    if (!chunk) return;
+    const int ch = Mix_PlayChannel(-1, chunk, 0);
+    if (ch < 0) {
+        if (!warnedBusy_) LogWarning("Every sound channel is busy; a sound was skipped.");
+        warnedBusy_ = true;
+        return;
+    }
+    Mix_Volume(ch, MixVolume(volume));
+    channels_[static_cast<std::size_t>(ch)] = {&source, true};
+}
+
+void SdlAudioBackend::Pause(AudioSource& source) {
+    if (!open_) return;
+    if (musicOwner_ == &source) Mix_PauseMusic();
+    const int ch = MainChannel(source);
+    if (ch >= 0) Mix_Pause(ch);
+}
+
+void SdlAudioBackend::UnPause(AudioSource& source) {
+    if (!open_) return;
+    if (musicOwner_ == &source && Mix_PausedMusic()) Mix_ResumeMusic();
+    const int ch = MainChannel(source);
+    if (ch >= 0 && Mix_Paused(ch)) Mix_Resume(ch);
+}
+
+void SdlAudioBackend::Stop(AudioSource& source) {
+    if (!open_) return;
+    if (musicOwner_ == &source) {
+        Mix_HaltMusic();
+        musicOwner_ = nullptr;
+    }
+    for (std::size_t c = 0; c < channels_.size(); ++c) {
+        if (channels_[c].source != &source) continue;
+        if (Mix_Playing(static_cast<int>(c))) Mix_HaltChannel(static_cast<int>(c));
+        channels_[c] = {};
+    }
+}
+
+void SdlAudioBackend::PlayOneShot(AudioSource& source, const AudioClip& clip, float volume) {
+    if (!open_) return;
+    Mix_Chunk* chunk = Chunk(clip);
+    if (!chunk) return;
+    const int ch = Mix_PlayChannel(-1, chunk, 0);
+    if (ch < 0) {
+        if (!warnedBusy_) LogWarning("Every sound channel is busy; a sound was skipped.");
+        warnedBusy_ = true;
+        return;
+    }
+    Mix_Volume(ch, MixVolume(volume));
+    channels_[static_cast<std::size_t>(ch)] = {&source, false};
+}
+
+void SdlAudioBackend::SetVolume(AudioSource& source, float volume) {
+    if (!open_) return;
+    if (musicOwner_ == &source) Mix_VolumeMusic(MixVolume(volume));
+    const int ch = MainChannel(source);
+    if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
+}
+
+bool SdlAudioBackend::IsPlaying(const AudioSource& source) const {
+    if (!open_) return false;
+    if (musicOwner_ == &source && Mix_PlayingMusic() && !Mix_PausedMusic()) return true;
+    for (std::size_t c = 0; c < channels_.size(); ++c) {
+        const int ch = static_cast<int>(c);
+        if (channels_[c].source == &source && Mix_Playing(ch) && !Mix_Paused(ch)) return true;
+    }
+    return false;
+}
+
+bool SdlAudioBackend::IsPaused(const AudioSource& source) const {
+    if (!open_) return false;
+    if (musicOwner_ == &source && Mix_PausedMusic()) return true;
+    const int ch = MainChannel(source);
+    return ch >= 0 && Mix_Paused(ch);
+}
+
+void SdlAudioBackend::Release(AudioSource& source) { Stop(source); }
+
+bool InstallSdlAudio() {
+    auto backend = std::make_unique<SdlAudioBackend>();
+    if (!backend->Init()) return false;
+    AudioBackend::Install(std::move(backend));
+    return true;
+}
+
+}  // namespace hl

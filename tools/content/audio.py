@@ -212,8 +212,6 @@ def fx_coin(r):
 
 
 def fx_flush(r):
-    rnd_swirl = 0.0
-    del rnd_swirl
     buf = noise(r, 1.4, 51, lp=lambda t: 0.18 + 0.12 * math.sin(TAU * 3.0 * t) * (1 - t / 1.4), a=0.08, r=0.5)
     buf2 = noise(r, 1.4, 52, lp=0.05, a=0.2, r=0.6)
     return [a + b * 1.5 for a, b in zip(buf, buf2)]

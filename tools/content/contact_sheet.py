@@ -94,9 +94,8 @@ def main():
     ]
     if args.only:
         sections = [s for s in sections if s[0] in args.only.split(",")]
-    rows = sum((len(f) + COLS - 1) // COLS for _, f in sections) + len(sections)
     W = COLS * (CELL + PAD) + PAD
-    H = rows * (CELL + PAD) + PAD
+    H = PAD + sum(((len(f) + COLS - 1) // COLS) * (CELL + PAD) + (CELL + PAD) // 3 for _, f in sections)
     sheet = R.Canvas(W, H, R.hexcol("8a8f99"))
     y = PAD
     for si, (name, fl) in enumerate(sections):

@@ -14,7 +14,7 @@ MONSTERS = [
     {"name": "MonBear", "body": "b07a4a", "muzzle": "f0d2a8", "ears": "round", "eyes": "dots", "mouth": "nose",
      "bg": ("5a3a1e", "f4d9a8", "e8c79a", "2a1808", "f4d9a8", "6a4018", "fff0d8", "Stone")},
     {"name": "MonBunny", "body": "f6f2f4", "muzzle": "ffc2d6", "ears": "long", "eyes": "dots", "mouth": "teeth",
-     "bg": ("ff7fb0", "fff0f6", "ffd0e4", "401020", "fff0f6", "a03060", "ffffff", "Candy")},
+     "bg": ("4fc9b0", "fdfff0", "ffd0e4", "401020", "fdfff0", "a03060", "ffffff", "Candy")},
     {"name": "MonCat", "body": "ffa64d", "muzzle": "fff1e0", "ears": "pointy", "eyes": "dots", "mouth": "cat",
      "bg": ("ff8a3d", "ffe7a8", "ffd49a", "3a1a04", "ffe7a8", "a04a10", "fff6dc", "Tile")},
     {"name": "MonChick", "body": "ffe14d", "muzzle": "ff9a2e", "ears": "tuft", "eyes": "dots", "mouth": "beak",

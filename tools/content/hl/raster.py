@@ -35,6 +35,20 @@ def with_alpha(c, a):
 
 # ---------------------------------------------------------------- shapes (lists of contours)
 
+def area(contour):
+    a = 0.0
+    for i in range(len(contour)):
+        x0, y0 = contour[i]
+        x1, y1 = contour[(i + 1) % len(contour)]
+        a += x0 * y1 - x1 * y0
+    return a / 2
+
+
+def positive(contour):
+    """Orients a contour like every other filled piece, so overlapping pieces unite instead of cancelling."""
+    return contour if area(contour) >= 0 else list(reversed(contour))
+
+
 def rect(x0, y0, x1, y1):
     return [[(x0, y0), (x1, y0), (x1, y1), (x0, y1)]]
 
@@ -78,7 +92,7 @@ def rrect_frame(x0, y0, x1, y1, r, w, seg=8):
 
 
 def poly(*pts):
-    return [list(pts)]
+    return [positive(list(pts))]
 
 
 def regular(cx, cy, r, n, rot=-90.0):
@@ -99,7 +113,7 @@ def line(x0, y0, x1, y1, w, caps=True):
     dx, dy = x1 - x0, y1 - y0
     ln = math.hypot(dx, dy) or 1.0
     nx, ny = -dy / ln * w / 2, dx / ln * w / 2
-    shape = [[(x0 + nx, y0 + ny), (x1 + nx, y1 + ny), (x1 - nx, y1 - ny), (x0 - nx, y0 - ny)]]
+    shape = [positive([(x0 + nx, y0 + ny), (x1 + nx, y1 + ny), (x1 - nx, y1 - ny), (x0 - nx, y0 - ny)])]
     if caps:
         shape += circle(x0, y0, w / 2) + circle(x1, y1, w / 2)
     return shape
@@ -118,7 +132,7 @@ def arc_band(cx, cy, r_out, r_in, a0, a1, n=32):
               cy + r_out * math.sin(math.radians(a0 + (a1 - a0) * i / n))) for i in range(n + 1)]
     inner = [(cx + r_in * math.cos(math.radians(a1 - (a1 - a0) * i / n)),
               cy + r_in * math.sin(math.radians(a1 - (a1 - a0) * i / n))) for i in range(n + 1)]
-    return [outer + inner]
+    return [positive(outer + inner)]
 
 
 def transform(shape, sx=1.0, sy=1.0, rot=0.0, tx=0.0, ty=0.0, ox=0.0, oy=0.0):

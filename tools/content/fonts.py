@@ -14,9 +14,10 @@ SYSTEM_PYTHON = "/usr/bin/python3"  # the interpreter python3-fonttools is insta
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 NOTO = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 
-# resource stem: (source file, face index in a collection, output extension)
+# resource stem: (source file, face index in a collection, output extension). The engine draws with
+# "Fonts/Default" unless told otherwise, so the Latin face takes that name.
 FONTS = {
-    "Fonts/DejaVuSans-Bold": (DEJAVU, 0, ".ttf"),
+    "Fonts/Default": (DEJAVU, 0, ".ttf"),
     "Fonts/NotoSansCJKjp-Bold": (NOTO, 0, ".otf"),
     "Fonts/NotoSansCJKkr-Bold": (NOTO, 1, ".otf"),
     "Fonts/NotoSansCJKsc-Bold": (NOTO, 2, ".otf"),
@@ -28,6 +29,9 @@ LICENCES = {
 # ASCII, digits and the punctuation numbers, prices and dialogs may show at run time
 EXTRA = "".join(chr(c) for c in range(0x20, 0x7F)) + "×·…–—‘’“”«»¡¿€£¥₩©®™•→←↑↓"
 CJK_EXTRA = "、。，．！？：；（）「」『』【】〜ー・％＋－"
+# The default face also draws what players type (leaderboard names): whole Latin, Greek and Cyrillic
+# blocks, general punctuation, currency signs and arrows.
+DEFAULT_RANGES = "U+0020-007E,U+00A0-024F,U+0370-03FF,U+0400-04FF,U+2000-206F,U+20A0-20CF,U+2190-21FF"
 
 
 def glyph_text(stem):
@@ -66,6 +70,7 @@ def build(root):
         try:
             subprocess.run([SYSTEM_PYTHON, "-m", "fontTools.subset", src, f"--font-number={index}", f"--text-file={text_file}",
                             f"--output-file={out}", "--layout-features=*", "--no-hinting",
+                            f"--unicodes={DEFAULT_RANGES if stem == 'Fonts/Default' else ''}",
                             "--name-IDs=*", "--name-languages=*", "--notdef-outline"],
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         finally:

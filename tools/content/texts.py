@@ -3,14 +3,14 @@ from hl.out import write_json
 
 # name, code, font (resource path without extension), name in its own script
 LANGUAGES = [
-    ("English", "en", "Fonts/DejaVuSans-Bold", "English"),
+    ("English", "en", "Fonts/Default", "English"),
     ("Korean", "ko", "Fonts/NotoSansCJKkr-Bold", "한국어"),
     ("Japanese", "ja", "Fonts/NotoSansCJKjp-Bold", "日本語"),
     ("Chinese", "zh-CN", "Fonts/NotoSansCJKsc-Bold", "简体中文"),
-    ("Spanish", "es", "Fonts/DejaVuSans-Bold", "Español"),
-    ("French", "fr", "Fonts/DejaVuSans-Bold", "Français"),
-    ("German", "de", "Fonts/DejaVuSans-Bold", "Deutsch"),
-    ("Portuguese", "pt", "Fonts/DejaVuSans-Bold", "Português"),
+    ("Spanish", "es", "Fonts/Default", "Español"),
+    ("French", "fr", "Fonts/Default", "Français"),
+    ("German", "de", "Fonts/Default", "Deutsch"),
+    ("Portuguese", "pt", "Fonts/Default", "Português"),
 ]
 
 # term: (English, Korean, Japanese, Chinese, Spanish, French, German, Portuguese)

@@ -1,6 +1,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include <mutex>
+
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/core/engine_impl.h"
@@ -19,14 +22,30 @@ TraceState& TheTrace() {
 }
 }  // namespace
 
+// Every warning and error, whoever logged it through spdlog, also reaches the trace.
+class TraceSink : public spdlog::sinks::base_sink<std::mutex> {
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        if (msg.level < spdlog::level::warn || !Trace::enabled() || TheTrace().writing) return;
+        Trace::Write("log", {{"level", msg.level == spdlog::level::warn ? "warning" : "error"},
+                             {"text", std::string(msg.payload.data(), msg.payload.size())}});
+    }
+    void flush_() override {}
+};
+
+void InstallTraceSink() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    spdlog::default_logger()->sinks().push_back(std::make_shared<TraceSink>());
+}
+
 void LogMessage(LogLevel level, std::string_view text) {
     switch (level) {
         case LogLevel::Info: spdlog::info("{}", text); break;
         case LogLevel::Warning: spdlog::warn("{}", text); break;
         case LogLevel::Error: spdlog::error("{}", text); break;
     }
-    if (level != LogLevel::Info && Trace::enabled() && !TheTrace().writing)
-        Trace::Write("log", {{"level", level == LogLevel::Warning ? "warning" : "error"}, {"text", std::string(text)}});
 }
 
 bool Trace::enabled() { return TheTrace().open; }
@@ -36,6 +55,7 @@ bool Trace::Open(const std::string& path) {
     t.out.close();
     t.out.open(path, std::ios::out | std::ios::trunc);
     t.open = static_cast<bool>(t.out);
+    if (t.open) InstallTraceSink();
     if (!t.open) LogError("Cannot write the trace file {}.", path);
     return t.open;
 }

@@ -143,6 +143,20 @@ class Catalogue(unittest.TestCase):
                     self.assertTrue(all(0 <= i < nv for i in m["indices"]))
                     self.assertTrue(all(-0.5 <= v <= 0.5 for v in m["positions"]))
                     self.assertTrue(all(0.0 <= v <= 1.0 for v in m["colors"]))
+                    self.assertEqual(self.back_facing(m), 0, "triangles wound against their normals get culled")
+
+    @staticmethod
+    def back_facing(m):
+        p, n, idx = m["positions"], m["normals"], m["indices"]
+        count = 0
+        for t in range(0, len(idx), 3):
+            a, b, c = idx[t:t + 3]
+            u = [p[3 * b + i] - p[3 * a + i] for i in range(3)]
+            v = [p[3 * c + i] - p[3 * a + i] for i in range(3)]
+            cross = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+            if sum(cross[i] * n[3 * a + i] for i in range(3)) <= 0:
+                count += 1
+        return count
 
 
 class Backgrounds(unittest.TestCase):

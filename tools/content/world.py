@@ -82,16 +82,16 @@ def hint(kind):
     pink, sky = H("ff4f8b"), H("3ec1ff")
     if kind == "left":
         c.fill(R.polyline([(150, 70), (80, 70)], 16) + R.poly((46, 70), (86, 44), (86, 96)), pink)
-        ripple(c, 128, 150, 46, pink)
+        ripple(c, 139, 124, 46, pink)
         hand(c, 140, 190, 1.5)
     elif kind == "right":
         c.fill(R.polyline([(106, 70), (176, 70)], 16) + R.poly((210, 70), (170, 44), (170, 96)), sky)
-        ripple(c, 128, 150, 46, sky)
+        ripple(c, 139, 124, 46, sky)
         hand(c, 140, 190, 1.5)
     else:
         # one tap: a zigzag path and a single tap
         c.fill(R.polyline([(40, 200), (110, 120), (60, 70), (140, 20)], 12), H("ffc61a"))
-        ripple(c, 170, 140, 52, H("ffc61a"))
+        ripple(c, 181, 114, 52, H("ffc61a"))
         hand(c, 182, 180, 1.5)
     return c
 

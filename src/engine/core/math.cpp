@@ -50,6 +50,10 @@ Vector3 Mathf::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, fl
 
 Quaternion QuaternionFromEuler(Vector3 d) {
     const Vector3 r = d * Mathf::Deg2Rad;
+    if (r.x == 0.0f && r.y == 0.0f) {  // the play plane's common case: a turn about z only
+        const float h = r.z * 0.5f;
+        return {std::cos(h), 0.0f, 0.0f, std::sin(h)};
+    }
     const Quaternion qx = glm::angleAxis(r.x, Vector3(1, 0, 0));
     const Quaternion qy = glm::angleAxis(r.y, Vector3(0, 1, 0));
     const Quaternion qz = glm::angleAxis(r.z, Vector3(0, 0, 1));

@@ -1,5 +1,7 @@
 #pragma once
 // Counts heap allocations in a benchmark binary: include in exactly one .cpp per executable.
+// The replacements pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <atomic>
 #include <cstdlib>
 #include <new>

@@ -26,6 +26,8 @@ BLOCKS = {
     "Dots":   ("fffbef", "f0cc7a", "dots"),
     "Check":  ("f7f3ff", "c3b3ea", "check"),
     "Star":   ("f4f1ff", "b9b0e8", "star"),
+    # the texture the authoring sample record names; a plain stone for fallbacks
+    "white":  ("ffffff", "e0e0e0", "plain"),
 }
 
 

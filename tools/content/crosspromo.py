@@ -98,22 +98,36 @@ def cindral(variant):
 
 
 def app_icon(kind):
+    """Each game's own icon: its hero on its colours, in a rounded square."""
     c = R.Canvas(192, 192)
-    sub = {"Veltrip": veltrip(0), "Orbanet": orbanet(0), "Cindral": cindral(0)}[kind]
-    # the icon shows a square crop of the first screenshot, framed
-    crop = R.Canvas(192, 192)
-    off = {"Veltrip": 150, "Orbanet": 40, "Cindral": 130}[kind]
-    for y in range(192):
-        for x in range(192):
-            so = ((48 + y) * W + off + x) * 4
-            o = (y * 192 + x) * 4
-            crop.px[o:o + 4] = sub.px[so:so + 4]
-    c.fill(R.rrect(0, 0, 192, 192, 42), (0, 0, 0, 1))
+    box = R.rrect(0, 0, 192, 192, 42)
+    if kind == "Veltrip":
+        c.fill(box, R.linear(0, 0, 0, 192, [(0, H("5ec8ff")), (1, H("e8f9ff"))]))
+        c.fill(R.circle(150, 44, 22), H("fff3b0"))
+        sub = R.Canvas(192, 192)
+        hills(sub, 120, 14, 200, 0.3, H("3fa34d"), 192, 192)
+        sub.fill(R.rect(0, 150, 192, 192), H("f4e285"))
+        bike(sub, 96, 146, 1.25)
+    elif kind == "Orbanet":
+        c.fill(box, R.linear(0, 0, 192, 192, [(0, H("140f3c")), (1, H("3a1f6e"))]))
+        sub = R.Canvas(192, 192)
+        starfield(sub, 5, 24, 192, 192)
+        planet(sub, 96, 104, 48, H("f72585"), True)
+        sub.fill(R.rrect(124, 26, 156, 58, 7), H("ffd23f"))
+        sub.fill(R.ellipse(134, 40, 3, 4) + R.ellipse(146, 40, 3, 4), INK)
+    else:
+        c.fill(box, R.linear(0, 0, 0, 192, [(0, H("1b0a14")), (1, H("5a1520"))]))
+        sub = R.Canvas(192, 192)
+        sub.fill(R.rect(0, 160, 192, 192), R.linear(0, 160, 0, 192, [(0, H("ff9f1c")), (1, H("d00000"))]))
+        dragon(sub, 66, 104, 1.05)
+    # keep the picture inside the rounded corners
     mask = R.Canvas(192, 192)
-    mask.fill(R.rrect(0, 0, 192, 192, 42), WHITE)
-    for i in range(0, len(c.px), 4):
+    mask.fill(box, WHITE)
+    for i in range(0, len(sub.px), 4):
         a = mask.px[i + 3]
-        c.px[i:i + 4] = [crop.px[i] * a, crop.px[i + 1] * a, crop.px[i + 2] * a, crop.px[i + 3] * a]
+        for k in range(4):
+            sub.px[i + k] *= a
+    c.blit(sub, 0, 0)
     c.fill(R.rrect_frame(0, 0, 192, 192, 42, 6), (1, 1, 1, 0.6))
     return c
 

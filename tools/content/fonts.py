@@ -36,7 +36,7 @@ DEFAULT_RANGES = "U+0020-007E,U+00A0-024F,U+0370-03FF,U+0400-04FF,U+2000-206F,U+
 
 def glyph_text(stem):
     by_lang = texts.texts_by_language()
-    langs = [l[0] for l in texts.LANGUAGES if l[2] == stem]
+    langs = [l[0] for l in texts.all_languages() if l[2] == stem]
     chars = set(EXTRA)
     if FONTS[stem][0] == NOTO:
         chars |= set(CJK_EXTRA)

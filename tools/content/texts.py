@@ -1,5 +1,6 @@
 """The localisation table (Localization/Terms.json): every term the game looks up, in every language."""
 from hl.out import write_json
+from texts_more import MORE, MORE_LANGUAGES
 
 # name, code, font (resource path without extension), name in its own script
 LANGUAGES = [
@@ -132,15 +133,22 @@ TERMS = {
 }
 
 
+def all_languages():
+    return LANGUAGES + MORE_LANGUAGES
+
+
 def table():
-    names = [l[0] for l in LANGUAGES]
+    langs = all_languages()
+    names = [l[0] for l in langs]
     terms = {}
+    if set(MORE) != set(TERMS):
+        raise ValueError(f"terms without every language: {sorted(set(MORE) ^ set(TERMS))}")
     for key in TERMS:
-        row = TERMS[key]
+        row = TERMS[key] + MORE[key]
         if len(row) != len(names):
             raise ValueError(f"term {key!r} has {len(row)} texts for {len(names)} languages")
         terms[key] = {n: t for n, t in zip(names, row)}
-    return {"languages": [{"name": n, "code": c, "font": f, "nativeName": nat} for (n, c, f, nat) in LANGUAGES],
+    return {"languages": [{"name": n, "code": c, "font": f, "nativeName": nat} for (n, c, f, nat) in langs],
             "terms": terms}
 
 

@@ -283,6 +283,69 @@ def i_spinner():
     return c
 
 
+def i_medal(place):
+    c = R.Canvas(S, S)
+    col = [GOLD, H("cfd6e0"), H("e0915a")][place - 1]
+    c.fill(R.poly((34, 8), (58, 8), (70, 50), (50, 58)) + R.poly((94, 8), (70, 8), (58, 50), (78, 58)),
+           [PINK, SKY, GREEN][place - 1])
+    c.fill(R.circle(64, 82, 40), SHADOW)
+    c.fill(R.circle(64, 78, 40), R.shade(col, -0.2))
+    c.fill(R.circle(64, 78, 32), col)
+    sh, w = place_digit(place)
+    c.fill(R.transform(sh, tx=64 - w / 2, ty=58), WHITE)
+    return c
+
+
+def place_digit(place):
+    """1, 2 and 3 drawn as strokes (the stroke alphabet has no digits)."""
+    if place == 1:
+        pts = [[(4, 8), (12, 2), (12, 40)]]
+    elif place == 2:
+        pts = [[(0, 10), (4, 3), (12, 1), (20, 5), (20, 15), (0, 40), (22, 40)]]
+    else:
+        pts = [[(0, 4), (10, 0), (20, 6), (18, 16), (8, 20), (20, 26), (20, 36), (10, 41), (0, 37)]]
+    sh = []
+    for p in pts:
+        sh += R.polyline(p, 7)
+    return sh, 22 if place != 1 else 16
+
+
+def i_challenge(kind):
+    """Coloured icons for the five daily challenge kinds."""
+    c = R.Canvas(S, S)
+    c.fill(R.circle(64, 68, 56), SHADOW)
+    bg = {"ScoreDailyTotal": SKY, "ScoreDailyBest": PINK, "CoinPlayTotal": H("ff8c42"),
+          "ContinueDailyTotal": GREEN, "JumpDailyTotal": H("9b5de5")}[kind]
+    c.fill(R.circle(64, 64, 56), bg)
+    if kind == "ScoreDailyTotal":
+        c.fill(R.rrect(30, 64, 48, 96, 4) + R.rrect(55, 46, 73, 96, 4) + R.rrect(80, 30, 98, 96, 4), WHITE)
+    elif kind == "ScoreDailyBest":
+        c.fill(R.star(64, 66, 36, 15), WHITE)
+    elif kind == "CoinPlayTotal":
+        c.blit(coin(96), 16, 16)
+    elif kind == "ContinueDailyTotal":
+        c.fill(R.arc_band(64, 66, 34, 22, -40, 240, 40) + R.poly((88, 24), (106, 54), (72, 52)), WHITE)
+        c.fill(R.poly((56, 50), (80, 66), (56, 82)), WHITE)
+    else:
+        c.fill(R.rrect(46, 54, 82, 90, 8), WHITE)
+        c.fill(R.polyline([(40, 104), (64, 96), (88, 104)], 7) + R.polyline([(64, 44), (64, 22)], 7)
+               + R.poly((52, 30), (64, 14), (76, 30)), WHITE)
+    return c
+
+
+def gift(col=PINK, ribbon=GOLD):
+    c = R.Canvas(256, 256)
+    c.fill(R.rrect(40, 108, 216, 236, 14), R.shade(col, -0.2))
+    c.fill(R.rrect(40, 108, 216, 228, 14), col)
+    c.fill(R.rrect(26, 78, 230, 116, 12), R.shade(col, 0.15))
+    c.fill(R.rect(114, 78, 142, 228), ribbon)
+    c.fill(R.transform(R.ellipse(96, 58, 36, 18), rot=25, ox=96, oy=58)
+           + R.transform(R.ellipse(160, 58, 36, 18), rot=-25, ox=160, oy=58), ribbon)
+    c.fill(R.circle(128, 74, 14), R.shade(ribbon, -0.15))
+    c.fill(R.star(214, 40, 22, 8) + R.star(40, 66, 14, 5), WHITE)
+    return c
+
+
 # ------------------------------------------------------------------ 9-sliced pieces
 def button(col, w=160, h=160, r=48, lip=10):
     c = R.Canvas(w, h)
@@ -487,7 +550,10 @@ ICONS = {
     "Icon_Select": i_select, "Icon_Star": lambda: i_star(True), "Icon_StarEmpty": lambda: i_star(False),
     "Icon_ArrowUp": lambda: i_arrow(True, GREEN), "Icon_ArrowDown": lambda: i_arrow(False, RED),
     "Icon_Badge": i_badge, "Icon_Spinner": i_spinner,
+    "Icon_Medal1": lambda: i_medal(1), "Icon_Medal2": lambda: i_medal(2), "Icon_Medal3": lambda: i_medal(3),
 }
+for _kind in ("ScoreDailyTotal", "ScoreDailyBest", "CoinPlayTotal", "ContinueDailyTotal", "JumpDailyTotal"):
+    ICONS["Challenge_" + _kind] = (lambda k: lambda: i_challenge(k))(_kind)
 
 SLICED = {
     "Btn_Pink": lambda: button(PINK), "Btn_Sky": lambda: button(SKY), "Btn_Green": lambda: button(GREEN),
@@ -512,6 +578,7 @@ PICTURES = {
     "PlayMode_OneTap_0": lambda: play_mode("OneTap", 0), "PlayMode_OneTap_1": lambda: play_mode("OneTap", 1),
     "CoinPack_01": lambda: coin_pack(1), "CoinPack_03": lambda: coin_pack(3), "CoinPack_06": lambda: coin_pack(6),
     "RemoveAds": remove_ads_picture,
+    "Gift_0": lambda: gift(PINK, GOLD), "Gift_1": lambda: gift(SKY, WHITE), "Gift_2": lambda: gift(GREEN, PINK),
 }
 
 

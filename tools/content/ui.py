@@ -391,6 +391,14 @@ def toggle(on):
     return c
 
 
+def slider_handle():
+    c = R.Canvas(96, 96)
+    c.fill(R.circle(48, 52, 42), SHADOW)
+    c.fill(R.circle(48, 48, 42), PINK)
+    c.fill(R.circle(48, 48, 30), WHITE)
+    return c
+
+
 def focus_glow():
     """Rotating rays plus a soft core, white so the layout can tint it."""
     c = R.Canvas(512, 512)
@@ -573,7 +581,7 @@ SLICED = {
 PICTURES = {
     "Logo_Kestro": logo, "Title_HopLark": title, "noti_largeIcon": noti_icon,
     "FocusGlow": focus_glow, "FocusSoft": focus_soft,
-    "Toggle_On": lambda: toggle(True), "Toggle_Off": lambda: toggle(False),
+    "Toggle_On": lambda: toggle(True), "Toggle_Off": lambda: toggle(False), "Slider_Handle": slider_handle,
     "PlayMode_LeftRight_0": lambda: play_mode("LeftRight", 0), "PlayMode_LeftRight_1": lambda: play_mode("LeftRight", 1),
     "PlayMode_OneTap_0": lambda: play_mode("OneTap", 0), "PlayMode_OneTap_1": lambda: play_mode("OneTap", 1),
     "CoinPack_01": lambda: coin_pack(1), "CoinPack_03": lambda: coin_pack(3), "CoinPack_06": lambda: coin_pack(6),

@@ -1,4 +1,6 @@
 // 2D physics: the jump arc, trigger and collision callbacks, layers, queued body changes, scaling.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -416,6 +418,51 @@ TEST_F(Physics2DTest, FieldsBindFromTemplateData) {
     FieldBinder polyFields(polyData, *go, *go);
     poly.Bind(polyFields);
     EXPECT_EQ(poly.points(), (std::vector<Vector2>{{0, 0}, {2, 0}, {0, 2}}));
+}
+
+// The obstacle pattern: a template body that pops in with simulation off and turns it on afterwards.
+TEST_F(Physics2DTest, TemplateObstacleHarmlessUntilSimulationIsOn) {
+    const std::filesystem::path root = std::filesystem::path(HOPLARK_BINARY_DIR) / "physics_test_resources";
+    std::filesystem::create_directories(root / "Prefabs" / "Test");
+    std::ofstream(root / "Prefabs" / "Test" / "PhysicsObstacle.json") << R"({
+      "name": "Obstacle", "layer": 12,
+      "components": [
+        {"type": "Rigidbody2D", "bodyType": "Kinematic", "simulated": false},
+        {"type": "BoxCollider2D", "isTrigger": true, "size": [2, 1]}
+      ],
+      "children": [{"name": "Face"}]
+    })";
+    Resources::SetRoot(root.string());
+    GameObject* obstacle = GameObject::Instantiate("Prefabs/Test/PhysicsObstacle");
+    Resources::SetRoot(HOPLARK_RESOURCE_DIR);
+    ASSERT_NE(obstacle, nullptr);
+    GameObject* copy = GameObject::Instantiate(*obstacle);
+    ASSERT_NE(copy, nullptr);
+    auto* rb = obstacle->GetComponent<Rigidbody2D>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_EQ(obstacle->layer(), 12);
+    EXPECT_TRUE(rb->isKinematic());
+    EXPECT_TRUE(obstacle->GetComponent<BoxCollider2D>()->isTrigger());
+    EXPECT_EQ(copy->GetComponent<BoxCollider2D>()->size(), Vector2(2, 1));
+    EXPECT_EQ(copy->GetComponent<BoxCollider2D>()->attachedRigidbody(), copy->GetComponent<Rigidbody2D>());
+
+    GameObject* character = MakeBody("Character", {0.8f, 0}, RigidbodyType2D::Dynamic, false, {0.5f, 0.5f});
+    Steps(5);
+    EXPECT_TRUE(Log(character).log.empty());
+    rb->SetSimulated(true);
+    Steps(1);
+    EXPECT_EQ(Log(character).log, std::vector<std::string>{"enter Obstacle"});
+
+    // Back to the pool and out again: hidden while off, a fresh enter when shown and simulated.
+    rb->SetSimulated(false);
+    obstacle->SetActive(false);
+    Steps(1);
+    obstacle->SetActive(true);
+    Steps(2);
+    EXPECT_EQ(Log(character).Count("enter Obstacle"), 1);
+    rb->SetSimulated(true);
+    Steps(1);
+    EXPECT_EQ(Log(character).Count("enter Obstacle"), 2);
 }
 
 TEST_F(Physics2DTest, DegeneratePolygonOnADynamicBodyStandsInAsASpeck) {

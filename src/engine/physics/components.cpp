@@ -590,7 +590,7 @@ void PolygonCollider2D::Bind(FieldBinder& f) {
 void PolygonCollider2D::BuildShape(void* b2shape, const Placement& p) const {
     auto* polygon = static_cast<b2PolygonShape*>(b2shape);
     constexpr int MaxPoints = 64;
-    Vector2 placed[MaxPoints];
+    Vector2 placed[MaxPoints] = {};
     const int n = std::min(static_cast<int>(points_.size()), MaxPoints);
     Vector2 centre{0, 0};
     for (int i = 0; i < n; ++i) {

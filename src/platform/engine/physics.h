@@ -31,6 +31,8 @@
 // after the next step to whichever side is still active and enabled: the deactivated object itself hears
 // nothing. Exits caused by destroying an object are not delivered at all (its collider is gone by then).
 //
+// Layers: the ignore matrix is read when two shapes first meet; changing it ends or allows live pairs
+// from the next step on. Changing an object's layer only affects pairs it meets afterwards.
 // Bodies never sleep: contacts of resting bodies keep updating, and nothing needs waking.
 // One engine at a time: the physics world follows the current Engine.
 #include <array>

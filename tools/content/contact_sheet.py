@@ -11,10 +11,14 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from hl import png  # noqa: E402
 from hl import raster as R  # noqa: E402
+from hl import ttf  # noqa: E402
 
 CELL = 72
 PAD = 6
+LABEL = 13
+TITLE = 22
 COLS = 20
+ROW = CELL + PAD + LABEL
 
 
 def load(path):
@@ -94,17 +98,21 @@ def main():
     ]
     if args.only:
         sections = [s for s in sections if s[0] in args.only.split(",")]
+    font = ttf.Font(os.path.join(root, "Fonts", "Default.ttf"))
     W = COLS * (CELL + PAD) + PAD
-    H = PAD + sum(((len(f) + COLS - 1) // COLS) * (CELL + PAD) + (CELL + PAD) // 3 for _, f in sections)
+    H = PAD + sum(TITLE + ((len(f) + COLS - 1) // COLS) * ROW + PAD for _, f in sections)
     sheet = R.Canvas(W, H, R.hexcol("8a8f99"))
     y = PAD
     for si, (name, fl) in enumerate(sections):
         band = R.hexcol("5d6470" if si % 2 else "6b7380")
         nrows = (len(fl) + COLS - 1) // COLS
-        sheet.fill(R.rect(0, y - PAD / 2, W, y + nrows * (CELL + PAD) + PAD / 2), band)
+        sheet.fill(R.rect(0, y - PAD / 2, W, y + TITLE + nrows * ROW + PAD / 2), band)
+        sh, _ = font.shape(f"{name}  ({len(fl)})", PAD, y + 16, 16)
+        sheet.fill(sh, (1, 1, 1, 1))
+        y += TITLE
         for i, p in enumerate(fl):
             cx = PAD + (i % COLS) * (CELL + PAD)
-            cy = y + (i // COLS) * (CELL + PAD)
+            cy = y + (i // COLS) * ROW
             # checkerboard shows transparency
             for k in range(4):
                 for j in range(4):
@@ -113,7 +121,16 @@ def main():
                                           cy + (j + 1) * CELL / 4), R.hexcol("9aa0aa"))
             img = bg_swatch(root, p) if p.endswith(".json") else fit(load(p), CELL)
             sheet.blit(img, cx, cy)
-        y += nrows * (CELL + PAD) + (CELL + PAD) // 3
+            label = os.path.splitext(os.path.basename(p))[0]
+            if name == "Bg" and os.path.basename(os.path.dirname(p)) == "Mon":
+                label = "Mon/" + label
+            size = 10.0
+            sh, w = font.shape(label, 0, 0, size)
+            if w > CELL:
+                size *= CELL / w
+            sh, w = font.shape(label, cx + (CELL - min(w, CELL)) / 2, cy + CELL + 10, size)
+            sheet.fill(sh, (1, 1, 1, 1))
+        y += nrows * ROW + PAD
     png.write_png(args.out, W, H, sheet.to_rgba8())
     print(args.out)
 

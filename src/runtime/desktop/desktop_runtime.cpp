@@ -1,0 +1,228 @@
+#include "runtime/desktop/desktop_runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/platform_state.h"
+#include "platform/engine.h"
+#include "runtime/desktop/gl_context.h"
+#include "runtime/desktop/gl_renderer.h"
+#include "runtime/desktop/sdl_input.h"
+#include "runtime/desktop/test_scene.h"
+#if __has_include("runtime/desktop/canvas_renderer.h")
+#include "runtime/desktop/canvas_renderer.h"
+#define HL_HAS_CANVAS_RENDERER 1
+#endif
+#if __has_include("runtime/desktop/audio_sdl.h")
+#include "runtime/desktop/audio_sdl.h"
+#define HL_HAS_SDL_AUDIO 1
+#endif
+
+namespace hl {
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+void OpenUrlInBrowser(const std::string& url) {
+    // Only web links reach the system's opener: a file or custom-scheme link from data stays closed.
+    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    if (!web) {
+        LogWarning("Not opening {}: only http and https links open in the browser.", url);
+        return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) LogWarning("Cannot open {}: {}", url, SDL_GetError());
+}
+
+float DisplayDpi(SDL_Window* window, float pixelScale) {
+    float ddpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 1.0f) return ddpi * pixelScale;
+    return 96.0f * pixelScale;  // the desktop's customary density when the display does not say
+}
+
+bool WantsRenderTest() {
+    const char* v = std::getenv("HOPLARK_RENDER_TEST");
+    return v && std::string_view(v) == "1";
+}
+
+void ApplySwapInterval(int vSyncCount, int& applied) {
+    const int want = std::clamp(vSyncCount, 0, 4);
+    if (want == applied) return;
+    applied = want;
+    if (want == 0) {
+        SDL_GL_SetSwapInterval(0);
+    } else if (SDL_GL_SetSwapInterval(want) != 0) {
+        SDL_GL_SetSwapInterval(1);  // the pacing sleep covers the rest of a longer interval
+    }
+}
+
+bool SaveScreen(const std::string& file, int width, int height) {
+    std::vector<std::uint8_t> pixels;
+    GlRenderer::ReadFramebuffer(0, width, height, pixels);
+    Texture2D image(width, height);
+    image.pixels = std::move(pixels);
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return image.SavePng(file);
+}
+
+}  // namespace
+
+int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
+    if (PreferOffscreenVideoWhenNoDisplay()) LogInfo("No display: rendering with SDL's offscreen video driver.");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        LogError("SDL cannot start its video: {}", SDL_GetError());
+        return 1;
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    RegisterRenderLoaders();
+
+    GlWindow gl;
+    const int winW = std::max(64, options.windowWidth), winH = std::max(64, options.windowHeight);
+    if (!CreateGlWindow("Hop Lark", winW, winH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, gl)) {
+        SDL_Quit();
+        return 1;
+    }
+    GlRenderer renderer;
+    if (!renderer.Init()) {
+        DestroyGlWindow(gl);
+        SDL_Quit();
+        return 1;
+    }
+    LogInfo("Renderer: {} ({})", GlRenderer::RendererName(), SDL_GetCurrentVideoDriver());
+    RenderBackend::SetCurrent(&renderer);
+#ifdef HL_HAS_CANVAS_RENDERER
+    CanvasRenderer canvas;
+    const bool canvasReady = canvas.Init();
+#endif
+#ifdef HL_HAS_SDL_AUDIO
+    InstallSdlAudio();
+#endif
+
+    PlatformState& platform = Platform();
+    platform.headless = false;
+    platform.openUrl = OpenUrlInBrowser;
+    SdlInputMapper input;
+    int drawableW = 0, drawableH = 0;
+    auto updateSizes = [&]() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(gl.window, &w, &h);
+        SDL_GL_GetDrawableSize(gl.window, &drawableW, &drawableH);
+        drawableW = std::max(1, drawableW);
+        drawableH = std::max(1, drawableH);
+        input.SetSizes(w, h, drawableW, drawableH);
+        platform.screenWidth = drawableW;
+        platform.screenHeight = drawableH;
+        platform.dpi = DisplayDpi(gl.window, static_cast<float>(drawableH) / std::max(1, h));
+        renderer.SetScreenSize(drawableW, drawableH);
+    };
+    updateSizes();
+
+    std::vector<ScreenshotRequest> shots = options.screenshots;
+    std::sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.atSeconds < b.atSeconds; });
+    std::size_t nextShot = 0;
+    int exitCode = 0;
+    {
+        Engine engine;
+        engine.SetRenderCallback([&]() {
+            renderer.RenderCameras(0, drawableW, drawableH);
+#ifdef HL_HAS_CANVAS_RENDERER
+            if (canvasReady) {
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                canvas.Draw(drawableW, drawableH);
+            }
+#endif
+        });
+        HL_TRACE("run_start", {{"runtime", "desktop"}, {"seed", options.seed ? static_cast<std::int64_t>(*options.seed) : -1}});
+        if (WantsRenderTest()) {
+            BuildRenderTestScene();
+        } else {
+            if (hooks.boot) hooks.boot(options);
+            if (Scene::rootObjects().empty()) {
+                LogInfo("No game scene to show yet: showing the render test scene.");
+                BuildRenderTestScene();
+            }
+        }
+
+        std::vector<InputEvent> events;
+        events.reserve(32);
+        int swapInterval = -1;
+        bool neverSleep = false;
+        std::int64_t frames = 0;
+        WallClock::time_point last = WallClock::now();
+        double dt = engine.DesiredFrameSeconds();
+        bool running = true;
+        while (running) {
+            const WallClock::time_point frameStart = WallClock::now();
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                events.clear();
+                switch (input.Translate(e, events)) {
+                    case AppSignal::Quit: running = false; break;
+                    case AppSignal::Background: engine.SetApplicationPaused(true); break;
+                    case AppSignal::Foreground: engine.SetApplicationPaused(false); break;
+                    case AppSignal::Resized: updateSizes(); break;
+                    case AppSignal::None: break;
+                }
+                for (const InputEvent& ev : events) Input::Queue(ev);
+            }
+            if (!running) break;
+            if (hooks.beforeFrame) hooks.beforeFrame();
+            engine.Frame(dt);
+            ++frames;
+
+            const double now = Time::unscaledTime();
+            while (nextShot < shots.size() && shots[nextShot].atSeconds <= now + 1e-9) {
+                const auto& shot = shots[nextShot++];
+                if (SaveScreen(shot.file, drawableW, drawableH)) {
+                    LogInfo("Screenshot {} ({}x{}).", shot.file, drawableW, drawableH);
+                    HL_TRACE("screenshot", {{"file", shot.file}});
+                } else {
+                    exitCode = 1;
+                }
+            }
+            ApplySwapInterval(QualitySettings::vSyncCount(), swapInterval);
+            if (Screen::neverSleep() != neverSleep) {
+                neverSleep = Screen::neverSleep();
+                if (neverSleep) SDL_DisableScreenSaver();
+                else SDL_EnableScreenSaver();
+            }
+            SDL_GL_SwapWindow(gl.window);
+
+            if (engine.quitRequested()) break;
+            if (options.frames && frames >= *options.frames) break;
+            if (options.seconds && now >= *options.seconds - 1e-9) break;
+
+            // A lower target rate really sleeps; v-sync (when the driver has it) only adds to the wait.
+            const auto desired = std::chrono::duration<double>(engine.DesiredFrameSeconds());
+            const WallClock::time_point deadline = frameStart + std::chrono::duration_cast<WallClock::duration>(desired);
+            if (WallClock::now() < deadline) std::this_thread::sleep_until(deadline);
+            const WallClock::time_point end = WallClock::now();
+            dt = std::min(std::chrono::duration<double>(end - last).count(), 1.0);
+            last = end;
+        }
+        engine.Quit();
+        HL_TRACE("run_end", {{"frames", frames}, {"seconds", Time::unscaledTime()}});
+        Trace::Close();
+        // Missed screenshots (a run that ended first) count as failures, so scripts notice.
+        if (nextShot < shots.size()) {
+            LogWarning("{} screenshot(s) not taken: the run ended before their time.", shots.size() - nextShot);
+            exitCode = 1;
+        }
+    }
+#ifdef HL_HAS_CANVAS_RENDERER
+    canvas.Shutdown();
+#endif
+    renderer.Shutdown();
+    RenderBackend::SetCurrent(nullptr);
+    DestroyGlWindow(gl);
+    SDL_Quit();
+    return exitCode;
+}
+
+}  // namespace hl

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/draw2d.h"
 #include "platform/engine/time.h"
@@ -156,12 +157,29 @@ std::uint32_t CanvasDrawList::PushVertex(Vector2 p, Vector2 uv, const std::uint8
 void CanvasDrawList::AddQuad(Rect r, Rect uv, const std::uint8_t* color) {
     if (r.width <= 0 || r.height <= 0) return;
     if (!clipStack_.empty() && !Intersects(r, clipStack_.back())) return;  // scrolled out of view
-    const std::uint32_t i0 = PushVertex({r.x, r.y}, {uv.x, uv.y}, color);
-    PushVertex({r.x + r.width, r.y}, {uv.x + uv.width, uv.y}, color);
-    PushVertex({r.x + r.width, r.y + r.height}, {uv.x + uv.width, uv.y + uv.height}, color);
-    PushVertex({r.x, r.y + r.height}, {uv.x, uv.y + uv.height}, color);
-    const std::uint32_t idx[6] = {i0, i0 + 1, i0 + 2, i0, i0 + 2, i0 + 3};
-    indices_.insert(indices_.end(), idx, idx + 6);
+    const std::size_t base = vertices_.size();
+    vertices_.resize(base + 4);
+    CanvasVertex* v = &vertices_[base];
+    const float x1 = r.x + r.width, y1 = r.y + r.height, u1 = uv.x + uv.width, v1 = uv.y + uv.height;
+    v[0].position = {r.x, r.y};
+    v[0].uv = {uv.x, uv.y};
+    v[1].position = {x1, r.y};
+    v[1].uv = {u1, uv.y};
+    v[2].position = {x1, y1};
+    v[2].uv = {u1, v1};
+    v[3].position = {r.x, y1};
+    v[3].uv = {uv.x, v1};
+    for (int k = 0; k < 4; ++k) std::memcpy(v[k].color, color, 4);
+    const auto i0 = static_cast<std::uint32_t>(base);
+    const std::size_t ib = indices_.size();
+    indices_.resize(ib + 6);
+    std::uint32_t* ix = &indices_[ib];
+    ix[0] = i0;
+    ix[1] = i0 + 1;
+    ix[2] = i0 + 2;
+    ix[3] = i0;
+    ix[4] = i0 + 2;
+    ix[5] = i0 + 3;
     batches_.back().indexCount += 6;
 }
 
@@ -351,9 +369,11 @@ void CanvasDrawList::AddRadial(Rect rect, Rect uv, Vector2 center, float startDe
         if (std::abs(d.x) < 1e-4f && std::abs(d.y) < 1e-4f) continue;
         const float deg = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
         const float delta = Mathf::Repeat((deg - startDeg) * sign, 360.0f);
-        if (delta > 1e-3f && delta < span - 1e-3f) along[count++] = delta;
+        if (delta > 1e-3f && delta < span - 1e-3f) along[static_cast<std::size_t>(count++)] = delta;
     }
-    std::sort(along.begin(), along.begin() + count);
+    for (int i = 1; i < count; ++i)  // at most four: a plain insertion sort
+        for (int j = i; j > 0 && along[static_cast<std::size_t>(j)] < along[static_cast<std::size_t>(j - 1)]; --j)
+            std::swap(along[static_cast<std::size_t>(j)], along[static_cast<std::size_t>(j - 1)]);
 
     const std::uint32_t ic = PushVertex(center, MapUv(rect, uv, center), color);
     auto boundary = [&](float delta) {
@@ -367,7 +387,7 @@ void CanvasDrawList::AddRadial(Rect rect, Rect uv, Vector2 center, float startDe
         batches_.back().indexCount += 3;
         prev = next;
     };
-    for (int i = 0; i < count; ++i) fan(boundary(along[i]));
+    for (int i = 0; i < count; ++i) fan(boundary(along[static_cast<std::size_t>(i)]));
     fan(boundary(span));
 }
 

@@ -31,7 +31,7 @@ BG_FIELDS = {
     "wallTexName": "string", "wallTexPath": "string",
 }
 # folders the generators own, compared byte for byte after a regenerate
-GENERATED = ["Audio", "Data/Bg", "Fonts", "Localization", "Mesh/Mon", "Textures"]
+GENERATED = ["Audio", "Data/Bg", "Fonts", "Localization", "Mesh", "Textures"]
 
 
 def resolve(path):
@@ -125,25 +125,35 @@ class Catalogue(unittest.TestCase):
                 w, h, _, _ = png_header(os.path.join(RES, "Textures", "Character", folder, n + ".png"))
                 self.assertEqual((w, h), (128, 128), f"{folder}/{n}")
 
-    def test_every_monster_has_head_meshes(self):
+    def test_every_monster_has_one_to_three_head_meshes(self):
         for name in listing("Textures/Character/Mon"):
             with self.subTest(monster=name):
                 with open(os.path.join(RES, "Mesh", "Mon", name + ".json"), encoding="utf-8") as f:
-                    model = json.load(f)
-                meshes = model["meshes"]
-                self.assertTrue(1 <= len(meshes) <= 3)
-                for m in meshes:
-                    nv = len(m["positions"]) // 3
-                    self.assertGreater(nv, 0)
-                    self.assertEqual(len(m["positions"]), 3 * nv)
-                    self.assertEqual(len(m["normals"]), 3 * nv)
-                    self.assertEqual(len(m["uvs"]), 2 * nv)
-                    self.assertEqual(len(m["colors"]), 4 * nv)
-                    self.assertEqual(len(m["indices"]) % 3, 0)
-                    self.assertTrue(all(0 <= i < nv for i in m["indices"]))
-                    self.assertTrue(all(-0.5 <= v <= 0.5 for v in m["positions"]))
-                    self.assertTrue(all(0.0 <= v <= 1.0 for v in m["colors"]))
-                    self.assertEqual(self.back_facing(m), 0, "triangles wound against their normals get culled")
+                    self.assertTrue(1 <= len(json.load(f)["meshes"]) <= 3)
+
+    def test_every_mesh_is_well_formed(self):
+        for d, _, fs in os.walk(os.path.join(RES, "Mesh")):
+            for fn in fs:
+                if not fn.endswith(".json"):
+                    continue
+                with self.subTest(mesh=fn), open(os.path.join(d, fn), encoding="utf-8") as f:
+                    meshes = json.load(f)["meshes"]
+                    self.assertTrue(meshes)
+                    for m in meshes:
+                        self.check_mesh(m)
+
+    def check_mesh(self, m):
+        nv = len(m["positions"]) // 3
+        self.assertGreater(nv, 0)
+        self.assertEqual(len(m["positions"]), 3 * nv)
+        self.assertEqual(len(m["normals"]), 3 * nv)
+        self.assertEqual(len(m["uvs"]), 2 * nv)
+        self.assertEqual(len(m["colors"]), 4 * nv)
+        self.assertEqual(len(m["indices"]) % 3, 0)
+        self.assertTrue(all(0 <= i < nv for i in m["indices"]))
+        self.assertTrue(all(-0.5 <= v <= 0.5 for v in m["positions"]), "a model fits the unit cube")
+        self.assertTrue(all(0.0 <= v <= 1.0 for v in m["colors"]))
+        self.assertEqual(self.back_facing(m), 0, "triangles wound against their normals get culled")
 
     @staticmethod
     def back_facing(m):

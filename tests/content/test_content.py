@@ -153,10 +153,13 @@ class Catalogue(unittest.TestCase):
         self.assertTrue(all(0 <= i < nv for i in m["indices"]))
         self.assertTrue(all(-0.5 <= v <= 0.5 for v in m["positions"]), "a model fits the unit cube")
         self.assertTrue(all(0.0 <= v <= 1.0 for v in m["colors"]))
-        self.assertEqual(self.back_facing(m), 0, "triangles wound against their normals get culled")
+        self.assertEqual(self.wound_outward(m), 0, "every triangle wound like the builtin cube (clockwise outside)")
+        front, back = self.colours_facing(m, -1), self.colours_facing(m, 1)
+        self.assertGreater(len(front), len(back), "the detailed side (eyes, star) faces the camera at -z")
 
     @staticmethod
-    def back_facing(m):
+    def wound_outward(m):
+        """Triangles whose right-handed edge cross product agrees with their normal (the wrong way here)."""
         p, n, idx = m["positions"], m["normals"], m["indices"]
         count = 0
         for t in range(0, len(idx), 3):
@@ -164,9 +167,15 @@ class Catalogue(unittest.TestCase):
             u = [p[3 * b + i] - p[3 * a + i] for i in range(3)]
             v = [p[3 * c + i] - p[3 * a + i] for i in range(3)]
             cross = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
-            if sum(cross[i] * n[3 * a + i] for i in range(3)) <= 0:
+            if sum(cross[i] * n[3 * a + i] for i in range(3)) >= 0:
                 count += 1
         return count
+
+    @staticmethod
+    def colours_facing(m, sign):
+        """Distinct vertex colours on faces whose normals point along sign * z."""
+        n, c = m["normals"], m["colors"]
+        return {tuple(c[4 * (i // 3):4 * (i // 3) + 4]) for i in range(0, len(n), 3) if n[i + 2] * sign > 0.9}
 
 
 class Backgrounds(unittest.TestCase):

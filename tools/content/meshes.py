@@ -8,7 +8,7 @@ SIDES = 12
 
 
 def coin_mesh(radius=0.5, depth=0.09, bevel=0.07):
-    """A faceted coin facing +z: a flat face ring per side, a bevelled rim, a raised star on the front."""
+    """A faceted coin facing the camera (-z): a flat face ring per side, a bevelled rim, a raised star on the front."""
     gold, rim, face, star = R.hexcol("ffbe0b"), R.hexcol("e08a00"), R.hexcol("ffd23f"), R.hexcol("fff0a0")
     pos, nrm, uvs, cols, idx = [], [], [], [], []
 
@@ -59,6 +59,11 @@ def coin_mesh(radius=0.5, depth=0.09, bevel=0.07):
     for k in range(10):
         a, b = pts[k], pts[(k + 1) % 10]
         tri(top, (a[0], a[1], z0), (b[0], b[1], z0), star if k % 2 == 0 else R.shade(star, -0.12))
+    # built facing +z in right-handed terms; the world is left-handed with the camera looking along +z,
+    # so mirror z: the star faces the camera and the winding becomes the builtin cube's
+    for i in range(2, len(pos), 3):
+        pos[i] = -pos[i] if pos[i] else 0.0
+        nrm[i] = -nrm[i] if nrm[i] else 0.0
     return {"name": "Coin", "positions": pos, "normals": nrm, "uvs": uvs, "colors": cols, "indices": idx}
 
 

@@ -99,13 +99,15 @@ def greedy_quads(grid):
 
 
 def mesh_json(name, grid):
-    """The engine's mesh record: positions in the unit cube, +z toward the viewer, CCW front faces."""
+    """The engine's mesh record. The world is left-handed like the scenes (+x right, +y up, the camera looks
+    along +z), so the grid's front (+z in the grid) becomes -z, toward the camera. Mirroring z also turns
+    the winding into the builtin cube's: clockwise seen from outside."""
     pos, nrm, uvs, cols, idx = [], [], [], [], []
     for normal, corners, c in greedy_quads(grid):
         base = len(pos) // 3
         for k, (x, y, z) in enumerate(corners):
-            pos += [round(x / N - 0.5, 4), round(y / N - 0.5, 4), round(z / N - 0.5, 4)]
-            nrm += list(normal)
+            pos += [round(x / N - 0.5, 4), round(y / N - 0.5, 4), round(0.5 - z / N, 4)]
+            nrm += [normal[0], normal[1], -normal[2]]
             uvs += [(0, 0), (1, 0), (1, 1), (0, 1)][k]
             cols += [round(c[0], 4), round(c[1], 4), round(c[2], 4), 1]
         idx += [base, base + 1, base + 2, base, base + 2, base + 3]

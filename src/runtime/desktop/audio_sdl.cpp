@@ -207,4 +207,6 @@ bool InstallSdlAudio() {
     return true;
 }
 
+void ShutdownSdlAudio() { AudioBackend::Install(nullptr); }
+
 }  // namespace hl

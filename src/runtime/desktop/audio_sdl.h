@@ -57,5 +57,7 @@ private:
 
 // Opens SDL audio and installs it as the current backend; the silent backend stays when it cannot.
 bool InstallSdlAudio();
+// Closes SDL audio and puts the silent backend back; call before SDL_Quit.
+void ShutdownSdlAudio();
 
 }  // namespace hl

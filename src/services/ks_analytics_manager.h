@@ -1,0 +1,15 @@
+#pragma once
+// Every measurable moment of the game goes through here to the analytics back-ends.
+#include "platform/engine.h"
+
+namespace game {
+
+class KSAnalyticsManager : public hl::SingletonComponent<KSAnalyticsManager> {
+public:
+    void Create();
+    void Enable();
+    void Disable();
+    void Continue(int price);
+};
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#include "services/ks_cloud_services_manager.h"
+
+namespace game {
+
+namespace {
+hl::CloudKeyValueStore& Store() { return hl::CloudKeyValueStore::Current(); }
+}  // namespace
+
+void KSCloudServicesManager::OnEnable() {
+    Store().onChangedExternally = [this](int reason, const std::vector<std::string>& keys) {
+        OnKeyValueStoreChanged(reason, keys);
+    };
+    Store().onDidSynchronise = [this](bool success) { OnKeyValueStoreDidSynchronise(success); };
+}
+
+void KSCloudServicesManager::OnDisable() {
+    Store().onChangedExternally = nullptr;
+    Store().onDidSynchronise = nullptr;
+}
+
+void KSCloudServicesManager::Create() { Store().Initialise(); }
+void KSCloudServicesManager::ForceSynchronise() { Store().Synchronise(); }
+void KSCloudServicesManager::OnKeyValueStoreInitialised(bool) {}
+void KSCloudServicesManager::OnKeyValueStoreDidSynchronise(bool) {}
+
+void KSCloudServicesManager::OnKeyValueStoreChanged(int, const std::vector<std::string>& changedKeys) {
+    if (!changedKeys.empty()) arrKeyValueStoreChangedKeys = changedKeys;
+}
+
+bool KSCloudServicesManager::GetBool(std::string_view key) { return Store().GetBool(key); }
+std::int64_t KSCloudServicesManager::GetLong(std::string_view key) { return Store().GetLong(key); }
+double KSCloudServicesManager::GetDouble(std::string_view key) { return Store().GetDouble(key); }
+std::string KSCloudServicesManager::GetString(std::string_view key) { return Store().GetString(key); }
+void KSCloudServicesManager::SetBool(std::string_view key, bool value) { Store().SetBool(key, value); }
+void KSCloudServicesManager::SetLong(std::string_view key, std::int64_t value) { Store().SetLong(key, value); }
+void KSCloudServicesManager::SetDouble(std::string_view key, double value) { Store().SetDouble(key, value); }
+void KSCloudServicesManager::SetString(std::string_view key, std::string_view value) {
+    Store().SetString(key, value);
+}
+
+HL_REGISTER_COMPONENT(KSCloudServicesManager);
+
+}  // namespace game

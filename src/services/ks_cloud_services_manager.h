@@ -1,0 +1,38 @@
+#pragma once
+// A thin wrapper over the cloud key-value store; the game keeps each unlocked character there.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/native_services.h"
+
+namespace game {
+
+class KSCloudServicesManager : public hl::SingletonComponent<KSCloudServicesManager> {
+public:
+    // Keys named by the last external change that named at least one key.
+    std::vector<std::string> arrKeyValueStoreChangedKeys;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void Create();
+    void ForceSynchronise();
+    bool HasChangedKeys() const { return !arrKeyValueStoreChangedKeys.empty(); }
+    void OnKeyValueStoreInitialised(bool success);
+    void OnKeyValueStoreDidSynchronise(bool success);
+    void OnKeyValueStoreChanged(int reason, const std::vector<std::string>& changedKeys);
+
+    bool GetBool(std::string_view key);
+    std::int64_t GetLong(std::string_view key);
+    double GetDouble(std::string_view key);
+    std::string GetString(std::string_view key);
+    void SetBool(std::string_view key, bool value);
+    void SetLong(std::string_view key, std::int64_t value);
+    void SetDouble(std::string_view key, double value);
+    void SetString(std::string_view key, std::string_view value);
+};
+
+}  // namespace game

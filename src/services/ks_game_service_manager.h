@@ -1,0 +1,16 @@
+#pragma once
+// Sign-in, leaderboards and achievements.
+#include <cstdint>
+
+#include "platform/engine.h"
+
+namespace game {
+
+class KSGameServiceManager : public hl::SingletonComponent<KSGameServiceManager> {
+public:
+    void Create();
+    void ReportScore(std::int64_t score);
+    void SubmitAchievementPlayCount(double playCount);
+};
+
+}  // namespace game

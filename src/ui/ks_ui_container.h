@@ -1,0 +1,38 @@
+#pragma once
+// Owns every panel, keeps the stack of shown panels and passes the state broadcasts on.
+#include <list>
+
+#include "platform/engine.h"
+
+namespace game {
+
+class KSUIScenePanel;
+
+class KSUIContainer : public hl::SingletonComponent<KSUIContainer> {
+public:
+    void Create();
+    void FinishStartSplashPanel();
+    void OnPurchaseSuccessIAPNOADS();
+
+    void StartHomeBeginState();
+    void StartHomeEndState();
+    void StartPlayBeginState();
+    void StartPlayEndState();
+    void StartResultBeginState();
+    void StartResultEndState();
+
+    void AddShownScenePanel(KSUIScenePanel* panel);
+    void RemoveShownScenePanel(KSUIScenePanel* panel);
+    KSUIScenePanel* GetLastShownScenePanel() const;
+    bool ContainsShownScenePanel(const KSUIScenePanel* panel) const;
+    void ShowLastShownScenePanel();
+    void HideLastShownScenePanel(bool removeShownScenePanelStack);
+    int GetShownScenePanelCount() const { return static_cast<int>(llShownScenePanel.size()); }
+
+    void OnDestroy() override;
+
+private:
+    std::list<KSUIScenePanel*> llShownScenePanel;  // first = bottom, last = top
+};
+
+}  // namespace game

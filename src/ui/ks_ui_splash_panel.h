@@ -1,0 +1,32 @@
+#pragma once
+// The launch screen: black to white, the logo in, the main scene loaded, the start-up handed to
+// the game manager, then the logo and the panel out.
+#include "platform/engine.h"
+
+namespace game {
+
+class KSUISplashPanel : public hl::SingletonComponent<KSUISplashPanel> {
+public:
+    static constexpr float FadePanelDuration = 0.5f;
+    static constexpr float FadeLogoDuration = 0.5f;
+
+    // The panel's canvas-group alpha, its image colour and the logo's alpha; the UI layer draws them.
+    float panelAlpha = 1.0f;
+    hl::Color panelColor = hl::Color(0, 0, 0, 1);
+    float logoAlpha = 0.0f;
+    hl::GameObject* logo = nullptr;  // child "Logo"
+
+    void Awake() override;
+    void Start() override;
+    // Last step of the game manager's start-up routine.
+    void HideLogo();
+
+private:
+    hl::Routine EnuStart();
+    hl::Routine LoadMain();
+    void Appear();
+    void ShowLogo();
+    void OnFinishLogoFadeOut();
+};
+
+}  // namespace game

@@ -184,9 +184,17 @@ struct GlRenderer::Impl {
         float distance;
         Renderer* renderer;
         int kind;  // 0 mesh, 1 trail, 2 particles
+        int group;  // opaque batch, numbered front to back
         Matrix4 model;
     };
+    struct Group {
+        int queue;
+        const Material* material;
+        const Mesh* mesh;
+        bool mirrored;
+    };
     std::vector<Item> items;
+    std::vector<Group> groups;
     std::vector<InstanceData> instances;
     std::vector<Vertex> dynamicVertices;
     std::vector<TrailRenderer::Vertex> ribbon;
@@ -431,6 +439,7 @@ bool GlRenderer::Init() {
     d.EnsureQuadIndices(1024);
 
     d.items.reserve(1024);
+    d.groups.reserve(64);
     d.instances.reserve(1024);
     d.dynamicVertices.reserve(4096);
     d.ribbon.reserve(512);
@@ -552,17 +561,33 @@ void GlRenderer::RenderCamera(Camera& camera, unsigned fbo, int width, int heigh
         it.distance = glm::dot(t.position() - camPos, camForward);
         d.items.push_back(it);
     }
+    // Opaque batches go front to back by their nearest member, so the software rasteriser's early depth
+    // test rejects what lies behind (the deeper wall blocks, mostly). Transparent ones go back to front.
     std::sort(d.items.begin(), d.items.end(), [](const Impl::Item& a, const Impl::Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.queue >= Material::QueueTransparent) {
-            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-            return a.distance > b.distance;  // back to front
+        return a.queue >= Material::QueueTransparent ? a.distance > b.distance : a.distance < b.distance;
+    });
+    d.groups.clear();
+    for (Impl::Item& it : d.items) {
+        if (it.queue >= Material::QueueTransparent) {
+            it.group = 0;
+            continue;
         }
-        if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
-        if (a.material != b.material) return a.material < b.material;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
-        return a.distance < b.distance;  // front to back inside a batch helps early depth rejection
+        auto same = [&it](const Impl::Group& g) {
+            return g.queue == it.queue && g.material == it.material && g.mesh == it.mesh && g.mirrored == it.mirrored;
+        };
+        auto found = std::find_if(d.groups.begin(), d.groups.end(), same);
+        if (found == d.groups.end()) {
+            d.groups.push_back({it.queue, it.material, it.mesh, it.mirrored});
+            it.group = static_cast<int>(d.groups.size()) - 1;
+        } else {
+            it.group = static_cast<int>(found - d.groups.begin());
+        }
+    }
+    std::stable_sort(d.items.begin(), d.items.end(), [](const Impl::Item& a, const Impl::Item& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.queue >= Material::QueueTransparent) return a.sortingOrder < b.sortingOrder;
+        return a.group < b.group;
     });
 
     // Instance data for every mesh item, in draw order.

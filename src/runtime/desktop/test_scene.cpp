@@ -129,8 +129,8 @@ bool BuildRenderBenchScene(int cubes) {
         r->mesh = cube;
         r->sharedMaterial = (i % 2) ? dark : face;
     }
-    // Two more bursts beside the scene's own.
-    for (float x : {-4.0f, 4.0f}) {
+    // A third particle system beside the scene's burst and its ring.
+    for (float x : {4.0f}) {
         GameObject* burst = GameObject::Create("Bench Burst");
         burst->transform().SetPosition({x, 2, -2});
         auto* ps = burst->AddComponent<ParticleSystem>();

@@ -11,8 +11,8 @@ struct RenderTestColors {
 
 // Loads "Scenes/RenderTest" and lays out the block walls (17 rows of 5 blocks a side). False when missing.
 bool BuildRenderTestScene();
-// The benchmark's scene: the test scene's camera, light, sky and walls plus `cubes` cubes, a trail and
-// three particle systems.
+// The benchmark's scene: the test scene (camera, light, sky, 34 wall rows of 5 blocks, a trail, a burst
+// with a child ring) grown to `cubes` cubes, plus a third particle system.
 bool BuildRenderBenchScene(int cubes);
 
 }  // namespace hl

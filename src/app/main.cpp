@@ -6,11 +6,8 @@
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
 #include "platform/engine.h"
-#include "runtime/headless/headless_runtime.h"
-#if __has_include("runtime/desktop/desktop_runtime.h")
 #include "runtime/desktop/desktop_runtime.h"
-#define HOPLARK_HAS_DESKTOP 1
-#endif
+#include "runtime/headless/headless_runtime.h"
 
 namespace {
 
@@ -48,14 +45,7 @@ int main(int argc, char** argv) {
 
     hl::RuntimeHooks hooks;
     hooks.boot = [](const hl::RunOptions& o) { game::Boot(o); };
-#ifdef HOPLARK_HAS_DESKTOP
     if (!options->headless) return hl::RunDesktop(*options, hooks);
     hooks.screenshot = [](const std::string& file, int w, int h) { return hl::RenderSceneToPng(file, w, h); };
-#else
-    if (!options->headless) {
-        std::printf("hoplark: this build has no window yet; running headless instead.\n");
-        options->headless = true;
-    }
-#endif
     return hl::RunHeadless(*options, hooks);
 }

@@ -162,8 +162,19 @@ void PointInstanceAttributes(std::size_t firstInstance) {
 
 struct GlRenderer::Impl {
     std::unordered_map<std::string, ShaderProgram> shaders;
-    std::vector<GpuMesh> meshes;  // Mesh::gpuHandle - 1
-    std::vector<Framebuffer> framebuffers;  // RenderTexture::gpuHandle - 1
+    // Handles carry this renderer's id in their top bits, so a mesh or target seen by two renderers
+    // (a window and an offscreen context) is uploaded again rather than looked up in the wrong table.
+    std::uint32_t id = 0;
+    std::vector<GpuMesh> meshes;  // index = low bits of Mesh::gpuHandle - 1
+    std::vector<Framebuffer> framebuffers;  // index = low bits of RenderTexture::gpuHandle - 1
+    static constexpr std::uint32_t IndexBits = 20;
+    std::uint32_t MakeHandle(std::size_t count) const { return id << IndexBits | static_cast<std::uint32_t>(count); }
+    // The index for a handle of ours, or -1.
+    long IndexOf(std::uint32_t handle, std::size_t size) const {
+        if (handle == 0 || handle >> IndexBits != id) return -1;
+        const std::uint32_t index = (handle & ((1u << IndexBits) - 1)) - 1;
+        return index < size ? static_cast<long>(index) : -1;
+    }
     std::vector<GLuint> textures;
     GLuint whiteTexture = 0;
     GLuint instanceBuffer = 0;
@@ -213,7 +224,7 @@ struct GlRenderer::Impl {
 
     GpuMesh* Upload(const Mesh& mesh) {
         if (mesh.positions.empty()) return nullptr;
-        if (mesh.gpuHandle == 0) {
+        if (IndexOf(mesh.gpuHandle, meshes.size()) < 0) {
             GpuMesh m;
             glGenVertexArrays(1, &m.vao);
             glGenBuffers(1, &m.vbo);
@@ -230,10 +241,10 @@ struct GlRenderer::Impl {
             PointInstanceAttributes(0);
             glBindVertexArray(0);
             meshes.push_back(m);
-            mesh.gpuHandle = static_cast<std::uint32_t>(meshes.size());
+            mesh.gpuHandle = MakeHandle(meshes.size());
             mesh.gpuRevision = mesh.revision + 1;  // force the first fill
         }
-        GpuMesh& m = meshes[mesh.gpuHandle - 1];
+        GpuMesh& m = meshes[static_cast<std::size_t>(IndexOf(mesh.gpuHandle, meshes.size()))];
         if (mesh.gpuRevision != mesh.revision) {
             std::vector<Vertex> verts(mesh.positions.size());
             for (std::size_t i = 0; i < verts.size(); ++i) {
@@ -393,6 +404,8 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
+    static std::uint32_t nextId = 0;
+    impl_->id = nextId++ % 4095u + 1u;
     auto m = std::make_shared<Material>("Unlit/Texture");
     m->SetBlend(Material::Blend::Alpha);
     m->SetRenderQueue(Material::QueueTransparent);
@@ -738,11 +751,11 @@ void GlRenderer::ReadFramebuffer(unsigned fbo, int width, int height, std::vecto
 
 unsigned GlRenderer::FramebufferFor(RenderTexture& texture) {
     Impl& d = *impl_;
-    if (texture.gpuHandle == 0) {
+    if (d.IndexOf(texture.gpuHandle, d.framebuffers.size()) < 0) {
         d.framebuffers.push_back({});
-        texture.gpuHandle = static_cast<std::uint32_t>(d.framebuffers.size());
+        texture.gpuHandle = d.MakeHandle(d.framebuffers.size());
     }
-    Framebuffer& f = d.framebuffers[texture.gpuHandle - 1];
+    Framebuffer& f = d.framebuffers[static_cast<std::size_t>(d.IndexOf(texture.gpuHandle, d.framebuffers.size()))];
     if (f.fbo && f.width == texture.width() && f.height == texture.height()) return f.fbo;
     if (!f.fbo) {
         glGenFramebuffers(1, &f.fbo);
@@ -788,8 +801,9 @@ bool GlRenderer::ReadScreen(int& width, int& height, std::vector<std::uint8_t>& 
 }
 
 void GlRenderer::ReleaseTexture(RenderTexture& texture) {
-    if (texture.gpuHandle == 0 || texture.gpuHandle > impl_->framebuffers.size()) return;
-    Framebuffer& f = impl_->framebuffers[texture.gpuHandle - 1];
+    const long index = impl_->IndexOf(texture.gpuHandle, impl_->framebuffers.size());
+    if (index < 0) return;
+    Framebuffer& f = impl_->framebuffers[static_cast<std::size_t>(index)];
     if (f.fbo) {
         glDeleteFramebuffers(1, &f.fbo);
         glDeleteTextures(1, &f.color);

@@ -1,5 +1,5 @@
 #pragma once
-// The wave rhythm of a run.
+// The wave rhythm of a run: wave begin, wave end, a 0.5 s pause, the next wave.
 #include "platform/engine.h"
 
 namespace game {
@@ -15,6 +15,9 @@ public:
     void StartPlayDeadBeginState();
     void StartPlayWaveBeginState();
     void StartPlayWaveEndState();
+
+private:
+    hl::Routine EnuStartPlayWaveBeginState();
 };
 
 }  // namespace game

@@ -1,0 +1,51 @@
+#include "world/ks_ui_play_touch_input.h"
+
+#include "world/ks_td_container.h"
+#include "world/ks_world_flow.h"
+
+namespace game {
+
+void KSUIPlayTouchInput::Create() { color = {1, 1, 1, 0}; }
+
+void KSUIPlayTouchInput::PointerDown() {
+    isPointerDown_ = true;
+    if (KSTDFlow::Get().GetCurrentScore() >= 3) return;
+    hl::Tween::Cancel(flashTweenId);
+    flashTweenId = hl::Tween::Value(gameObject(), PointerDownAlpha, 0, HideDuration)
+                       .OnUpdate([this](float a) { color.a = a; })
+                       .id();
+}
+
+void KSUIPlayTouchInput::ReadKey(hl::KeyCode key) {
+    if (hl::Input::GetKeyDown(key)) PointerDown();
+    if (hl::Input::GetKeyUp(key)) PointerRelease();
+}
+
+void KSUIPlayMoveLeftBtn::Awake() {
+    if (!Instance) Instance = this;
+}
+void KSUIPlayMoveLeftBtn::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+void KSUIPlayMoveLeftBtn::PointerDown() {
+    KSUIPlayTouchInput::PointerDown();
+    if (KSUIPlayMoveRightBtn::Instance) KSUIPlayMoveRightBtn::Instance->PointerRelease();
+    if (KSTDUserContainer::Instance) KSTDUserContainer::Instance->TapLeft();
+}
+
+void KSUIPlayMoveRightBtn::Awake() {
+    if (!Instance) Instance = this;
+}
+void KSUIPlayMoveRightBtn::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+void KSUIPlayMoveRightBtn::PointerDown() {
+    KSUIPlayTouchInput::PointerDown();
+    if (KSUIPlayMoveLeftBtn::Instance) KSUIPlayMoveLeftBtn::Instance->PointerRelease();
+    if (KSTDUserContainer::Instance) KSTDUserContainer::Instance->TapRight();
+}
+
+HL_REGISTER_COMPONENT(KSUIPlayMoveLeftBtn);
+HL_REGISTER_COMPONENT(KSUIPlayMoveRightBtn);
+
+}  // namespace game

@@ -36,8 +36,6 @@ void ParticleSystem::Awake() {
     g_seedCounter = g_seedCounter * 1664525u + 1013904223u;
     if (rng_ == 0x9e3779b9u) rng_ = g_seedCounter | 1u;
     particles_.reserve(static_cast<std::size_t>(std::clamp(main.maxParticles, 0, 1000)));
-    std::stable_sort(emission.bursts.begin(), emission.bursts.end(),
-                     [](const Burst& a, const Burst& b) { return a.time < b.time; });
     if (main.playOnAwake) PlaySelf();
 }
 
@@ -48,8 +46,9 @@ void ParticleSystem::PlaySelf() {
     nextBurst_ = 0;
     emitting_ = true;
     playing_ = true;
-    std::stable_sort(emission.bursts.begin(), emission.bursts.end(),
-                     [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    auto byTime = [](const Burst& a, const Burst& b) { return a.time < b.time; };
+    if (!std::is_sorted(emission.bursts.begin(), emission.bursts.end(), byTime))
+        std::sort(emission.bursts.begin(), emission.bursts.end(), byTime);
 }
 
 void ParticleSystem::Play(bool withChildren) {

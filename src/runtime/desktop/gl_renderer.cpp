@@ -597,10 +597,15 @@ void GlRenderer::RenderCamera(Camera& camera, unsigned fbo, int width, int heigh
             it.group = static_cast<int>(found - d.groups.begin());
         }
     }
-    std::stable_sort(d.items.begin(), d.items.end(), [](const Impl::Item& a, const Impl::Item& b) {
+    // (std::sort with the full key: stable_sort would take a heap buffer every frame.)
+    std::sort(d.items.begin(), d.items.end(), [](const Impl::Item& a, const Impl::Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.queue >= Material::QueueTransparent) return a.sortingOrder < b.sortingOrder;
-        return a.group < b.group;
+        if (a.queue >= Material::QueueTransparent) {
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+            return a.distance > b.distance;
+        }
+        if (a.group != b.group) return a.group < b.group;
+        return a.distance < b.distance;
     });
 
     // Instance data for every mesh item, in draw order.

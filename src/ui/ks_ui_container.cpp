@@ -2,20 +2,74 @@
 
 #include <algorithm>
 
+#include "data/ks_data_manager.h"
+#include "platform/engine/ui.h"
+#include "ui/ks_ui_common.h"
+#include "ui/ks_ui_gdpr_panel.h"
+#include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_scene_panel.h"
+#include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_home_panel.h"
+#include "ui/screens/ks_ui_play_panel.h"
+#include "ui/screens/ks_ui_result_panel.h"
 
 namespace game {
 
-// Panels, the navigation bar and their broadcasts come with the panel container's issue.
-void KSUIContainer::Create() {}
-void KSUIContainer::FinishStartSplashPanel() {}
-void KSUIContainer::OnPurchaseSuccessIAPNOADS() {}
-void KSUIContainer::StartHomeBeginState() {}
-void KSUIContainer::StartHomeEndState() {}
-void KSUIContainer::StartPlayBeginState() {}
-void KSUIContainer::StartPlayEndState() {}
-void KSUIContainer::StartResultBeginState() {}
-void KSUIContainer::StartResultEndState() {}
+void KSUIContainer::Create() {
+    // 0.2 cm of finger travel before a press turns into a drag.
+    hl::EventSystem::SetPixelDragThreshold(static_cast<int>(hl::Screen::dpi() * 0.2f / 2.54f));
+    if (KSUIScreenBlockBtn::Instance) KSUIScreenBlockBtn::Instance->Create();
+    if (KSUIHomePanel::Instance) KSUIHomePanel::Instance->Create();
+    if (KSUIPlayPanel::Instance) KSUIPlayPanel::Instance->Create();
+    if (KSUIResultPanel::Instance) KSUIResultPanel::Instance->Create();
+    if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->Create();
+    if (KSUIDialogPanel::Instance) KSUIDialogPanel::Instance->Create();
+    if (KSUIGDPRPanel::Instance) KSUIGDPRPanel::Instance->Create();
+}
+
+void KSUIContainer::FinishStartSplashPanel() {
+    if (KSDataManager::Instance && KSDataManager::Instance->HasBuyIAPNOADS()) OnPurchaseSuccessIAPNOADS();
+}
+
+void KSUIContainer::OnPurchaseSuccessIAPNOADS() {
+    if (KSUIHomePanel::Instance) KSUIHomePanel::Instance->HideAds();
+}
+
+const hl::Color& KSUIContainer::GetPanelBgColor() {
+    uiPanelBgColor = hl::Color(1, 1, 1, 0.9f);
+    return uiPanelBgColor;
+}
+
+void KSUIContainer::StartHomeBeginState() {
+    if (KSUIHomePanel::Instance) KSUIHomePanel::Instance->StartHomeBeginState();
+}
+
+void KSUIContainer::StartHomeEndState() {
+    if (KSUIHomePanel::Instance) KSUIHomePanel::Instance->StartHomeEndState();
+    if (KSUINaviContainer::Instance && KSUINaviContainer::Instance->rankContainer())
+        KSUINaviContainer::Instance->rankContainer()->Hide();
+}
+
+void KSUIContainer::StartPlayBeginState() {
+    if (KSUIPlayPanel::Instance) KSUIPlayPanel::Instance->Show();
+    if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->StartPlayBeginState();
+}
+
+void KSUIContainer::StartPlayEndState() {
+    if (KSUIPlayPanel::Instance) KSUIPlayPanel::Instance->Hide(true);
+    if (KSUINaviContainer::Instance && KSUINaviContainer::Instance->scoreContainer())
+        KSUINaviContainer::Instance->scoreContainer()->Hide();
+}
+
+void KSUIContainer::StartResultBeginState() {
+    if (KSUIResultPanel::Instance) KSUIResultPanel::Instance->StartResultBeginState();
+    if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->StartResultBeginState();
+}
+
+void KSUIContainer::StartResultEndState() {
+    if (KSUIResultPanel::Instance) KSUIResultPanel::Instance->StartResultEndState();
+    if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->StartResultEndState();
+}
 
 void KSUIContainer::AddShownScenePanel(KSUIScenePanel* panel) {
     if (panel && !ContainsShownScenePanel(panel)) llShownScenePanel.push_back(panel);
@@ -37,6 +91,14 @@ void KSUIContainer::ShowLastShownScenePanel() {
 
 void KSUIContainer::HideLastShownScenePanel(bool removeShownScenePanelStack) {
     if (!llShownScenePanel.empty()) llShownScenePanel.back()->Hide(removeShownScenePanelStack);
+}
+
+void KSUIContainer::LogShownScenePanelStacks() const {
+    hl::LogWarning("********* KESTRO - LogShownScenePanelStacks() Start ****** \nllShownScenePanel.Count : {}",
+                   llShownScenePanel.size());
+    int i = 0;
+    for (const KSUIScenePanel* p : llShownScenePanel) hl::LogWarning("{} : {}", i++, p->gameObject().name());
+    hl::LogWarning("********* KESTRO - LogShownScenePanelStacks() End ******");
 }
 
 void KSUIContainer::OnDestroy() {

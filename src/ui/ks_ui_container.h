@@ -13,6 +13,8 @@ public:
     void Create();
     void FinishStartSplashPanel();
     void OnPurchaseSuccessIAPNOADS();
+    const hl::Color& GetPanelBgColor();
+    const hl::Color& GetSettingsBgColor() { return GetPanelBgColor(); }
 
     void StartHomeBeginState();
     void StartHomeEndState();
@@ -28,8 +30,11 @@ public:
     void ShowLastShownScenePanel();
     void HideLastShownScenePanel(bool removeShownScenePanelStack);
     int GetShownScenePanelCount() const { return static_cast<int>(llShownScenePanel.size()); }
+    void LogShownScenePanelStacks() const;
 
     void OnDestroy() override;
+
+    hl::Color uiPanelBgColor{1, 1, 1, 0.9f};
 
 private:
     std::list<KSUIScenePanel*> llShownScenePanel;  // first = bottom, last = top

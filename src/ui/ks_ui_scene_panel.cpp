@@ -1,24 +1,51 @@
 #include "ui/ks_ui_scene_panel.h"
 
+#include "platform/tween.h"
 #include "ui/ks_ui_container.h"
+#include "ui/ks_ui_screen_block_btn.h"
 
 namespace game {
 
-// The fades and the screen blocker come with the panel container's issue; the stack works now.
-void KSUIScenePanel::Create() { gameObject().SetActive(false); }
+void KSUIScenePanel::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    if (!canvasGroup) canvasGroup = gameObject().AddComponent<hl::CanvasGroup>();
+    gameObject().SetActive(false);
+}
 
 void KSUIScenePanel::Show() {
     gameObject().SetActive(true);
     isShown_ = true;
+    HL_TRACE("panel_show", {{"panel", gameObject().name()}});
+    // No touch reaches a widget until the panel has fully faded in.
+    if (KSUIScreenBlockBtn::Instance) KSUIScreenBlockBtn::Instance->ShowTransparent();
     if (KSUIContainer::Instance) KSUIContainer::Instance->AddShownScenePanel(this);
-    OnFinishShow();
+    if (canvasGroup) canvasGroup->alpha = 0.0f;
+    hl::Tween::Cancel(gameObject());
+    hl::Tween::Value(gameObject(), 0.0f, 1.0f, FadeDuration)
+        .SetIgnoreTimeScale(ignoreTimeScale)
+        .OnUpdate([this](float v) {
+            if (canvasGroup) canvasGroup->alpha = v;
+        })
+        .OnComplete([this] {
+            if (KSUIScreenBlockBtn::Instance) KSUIScreenBlockBtn::Instance->Hide();
+            OnFinishShow();
+        });
 }
 
 void KSUIScenePanel::Hide(bool removeShownScenePanelStack) {
     isShown_ = false;
+    HL_TRACE("panel_hide", {{"panel", gameObject().name()}, {"remove", removeShownScenePanelStack}});
     if (removeShownScenePanelStack && KSUIContainer::Instance) KSUIContainer::Instance->RemoveShownScenePanel(this);
-    OnFinishHide();
-    gameObject().SetActive(false);
+    hl::Tween::Cancel(gameObject());
+    hl::Tween::Value(gameObject(), 1.0f, 0.0f, FadeDuration)
+        .SetIgnoreTimeScale(ignoreTimeScale)
+        .OnUpdate([this](float v) {
+            if (canvasGroup) canvasGroup->alpha = v;
+        })
+        .OnComplete([this] {
+            OnFinishHide();
+            gameObject().SetActive(false);
+        });
 }
 
 }  // namespace game

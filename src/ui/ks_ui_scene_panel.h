@@ -1,12 +1,17 @@
 #pragma once
-// Base of every full-screen panel: shows and hides itself and stands on the container's stack.
+// Base of every full-screen panel: fades its content in and out through its canvas group and
+// stands on the container's stack of shown panels while it is open.
 #include "platform/engine.h"
+#include "platform/engine/ui.h"
 
 namespace game {
 
 class KSUIScenePanel : public hl::Component {
 public:
+    static constexpr float FadeDuration = 0.3f;
+
     bool isShown() const { return isShown_; }
+    hl::CanvasGroup* canvasGroup = nullptr;
 
     virtual void Create();
     virtual void Show();

@@ -1,0 +1,369 @@
+#include "ui/ks_ui_navi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/ks_sound_fx_manager.h"
+#include "data/ks_data_manager.h"
+#include "game/ks_const.h"
+#include "game/ks_game_manager.h"
+#include "game/ks_global_functions.h"
+#include "ui/ks_ui_container.h"
+
+namespace game {
+
+// ---- rank ----
+
+void KSUINaviRankContainer::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    currRankText = FindChildComponent<KSUIText>(*this, "Curr Rank");
+    addRankText = FindChildComponent<hl::Text>(*this, "Add Rank Text");
+    addRankArrow = FindChildComponent<hl::Image>(*this, "Add Rank Arrow");
+    if (addRankArrow) {
+        vec3AddRankArrowScale = addRankArrow->transform().localScale();
+        addRankArrow->SetEnabled(false);
+    }
+    if (addRankText) addRankText->SetEnabled(false);
+    SetRank(KSDataManager::Instance ? KSDataManager::Instance->leaderboardLocalUserDataAllTime.rank : -1);
+}
+
+void KSUINaviRankContainer::SetRank(int newRank) {
+    const int shown = (newRank > 0 && newRank < 999999) ? newRank : 999999;
+    if (shown == lastRank) return;
+    const int previous = lastRank;
+    lastRank = shown;
+    if (currRankText) currRankText->SetValue(static_cast<std::int64_t>(shown));
+    if (previous <= 0) return;  // the first rank since start shows no change
+    if (newRank <= 0) {
+        // No rank known: there is no honest change to show.
+        if (addRankArrow) addRankArrow->SetEnabled(false);
+        if (addRankText) addRankText->SetEnabled(false);
+        return;
+    }
+    if (addRankArrow) addRankArrow->SetEnabled(true);
+    if (addRankText) addRankText->SetEnabled(true);
+    int change = std::abs(newRank - previous);
+    const char* suffix = "";
+    if (change >= 1000) {
+        change = MaxAddRank;
+        suffix = "+";
+    }
+    float arrowY = 1.0f;
+    hl::Color c = rankUpColor;
+    if (newRank > previous) {
+        arrowY = -1.0f;
+        c = rankDownColor;
+    }
+    if (currRankText) currRankText->AniColor(rankDefaultColor, c, rankDefaultColor, 1.0f, hl::Ease::Linear);
+    if (addRankArrow) {
+        addRankArrow->color = c;
+        addRankArrow->transform().SetLocalScale({vec3AddRankArrowScale.x, arrowY, vec3AddRankArrowScale.z});
+    }
+    if (addRankText) {
+        addRankText->color = c;
+        addRankText->SetText(std::to_string(change) + suffix);
+    }
+}
+
+void KSUINaviRankContainer::Show() {
+    gameObject().SetActive(true);
+    if (canvasGroup) canvasGroup->alpha = 0;
+    hl::Tween::Value(gameObject(), 0.0f, 1.0f, 0.3f).SetIgnoreTimeScale().OnUpdate([this](float v) {
+        if (canvasGroup) canvasGroup->alpha = v;
+    });
+}
+
+void KSUINaviRankContainer::Hide() {
+    if (!gameObject().activeSelf()) return;
+    hl::Tween::Value(gameObject(), 1.0f, 0.0f, 0.3f)
+        .SetIgnoreTimeScale()
+        .OnUpdate([this](float v) {
+            if (canvasGroup) canvasGroup->alpha = v;
+        })
+        .OnComplete([this] { gameObject().SetActive(false); });
+}
+
+// ---- scores ----
+
+void KSUINaviBestScoreContainer::Create() { scoreText = FindChildComponent<hl::Text>(*this, "Score"); }
+
+void KSUINaviBestScoreContainer::Show() {
+    if (scoreText && KSDataManager::Instance)
+        scoreText->SetText(KSGlobalFunctions::GetModifiedNumberText(KSDataManager::Instance->GetBestScore()));
+}
+
+void KSUINaviScoreContainer::Bind(hl::FieldBinder& f) {
+    f("bestScoreContainer", bestScoreContainer);
+    f("currScoreText", currScoreText);
+}
+
+void KSUINaviScoreContainer::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    if (canvasGroup) canvasGroup->alpha = 0;
+    if (bestScoreContainer) bestScoreContainer->Create();
+    gameObject().SetActive(false);
+}
+
+void KSUINaviScoreContainer::Show() {
+    gameObject().SetActive(true);
+    if (canvasGroup) canvasGroup->alpha = 0;
+    hl::Tween::Value(gameObject(), 0.0f, 1.0f, 0.3f).SetIgnoreTimeScale().OnUpdate([this](float v) {
+        if (canvasGroup) canvasGroup->alpha = v;
+    });
+    if (bestScoreContainer) bestScoreContainer->Show();
+    UpdateCurrentScore(false);
+}
+
+void KSUINaviScoreContainer::Hide() {
+    if (!gameObject().activeSelf()) return;
+    hl::Tween::Value(gameObject(), 1.0f, 0.0f, 0.3f)
+        .SetIgnoreTimeScale()
+        .OnUpdate([this](float v) {
+            if (canvasGroup) canvasGroup->alpha = v;
+        })
+        .OnComplete([this] { gameObject().SetActive(false); });
+}
+
+void KSUINaviScoreContainer::UpdateCurrentScore(bool withAni) {
+    if (KSDataManager::Instance) {
+        currScore = KSDataManager::Instance->GetCurrentScore();
+        bestScore = KSDataManager::Instance->GetBestScore();
+    }
+    if (!currScoreText) return;
+    currScoreText->SetValue(currScore);
+    if (!withAni) return;
+    if (currScore > bestScore) {
+        currScoreText->AniColor(ScoreBestFocusAniFromColor, ScoreBestFocusAniToColor, scoreDefaultColor, 0.3f,
+                                hl::Ease::OutQuad);
+    } else {
+        currScoreText->AniColor(ScoreDefaultAniFromColor, scoreDefaultAniToColor, scoreDefaultColor, 0.3f,
+                                hl::Ease::OutQuad);
+    }
+    currScoreText->AniScale(vec3CurrScoreFocusFromScale, vec3CurrScoreFocusToScale, {1, 1, 1}, 0.3f, hl::Ease::InBack);
+}
+
+// ---- shop button ----
+
+void KSUINaviShopBtn::Show() {
+    if (gameObject().activeSelf()) return;
+    gameObject().SetActive(true);
+    hl::Tween::Scale(gameObject(), {1, 1, 1}, 0.3f).SetEase(hl::Ease::OutElastic).SetIgnoreTimeScale();
+}
+
+void KSUINaviShopBtn::Hide() {
+    if (!gameObject().activeSelf()) return;
+    hl::Tween::Cancel(gameObject());
+    hl::Tween::Scale(gameObject(), {0, 0, 0}, 0.3f)
+        .SetEase(hl::Ease::InBack)
+        .SetIgnoreTimeScale()
+        .OnComplete([this] { gameObject().SetActive(false); });
+}
+
+void KSUINaviShopBtn::FocusAniCurrentCoinLack() {
+    hl::Tween::Cancel(uniqueIdFocusLackCoinShopBtn);
+    transform().SetLocalEulerAngles({0, 0, 0});
+    uniqueIdFocusLackCoinShopBtn = hl::Tween::RotateLocalZ(gameObject(), -10.0f, 0.3f)
+                                       .SetFrom(-0.01f)
+                                       .SetEase(hl::Ease::Shake)
+                                       .SetIgnoreTimeScale()
+                                       .SetLoopClamp(6)
+                                       .OnComplete([this] { transform().SetLocalEulerAngles({0, 0, 0}); })
+                                       .id();
+}
+
+void KSUINaviShopBtn::OnClick() {
+    // The shop screen is not in the game yet.
+    PlayClickWarning();
+}
+
+// ---- coins ----
+
+void KSUINaviCoinAddContainer::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    if (canvasGroup) canvasGroup->alpha = 0;
+    countText = FindChildComponent<hl::Text>(*this, "Count");
+    coinIconRectTrans = FindChildComponent<hl::RectTransform>(*this, "Icon");
+    if (coinIconRectTrans) vec2CoinIconAnchoredPos = coinIconRectTrans->anchoredPosition;
+}
+
+void KSUINaviCoinAddContainer::AddCoin(int addValue) {
+    const std::string t = addValue > 0 ? "+" + std::to_string(addValue) : std::to_string(addValue);
+    if (countText) countText->SetText(t);
+    if (coinIconRectTrans) {
+        float x = -(static_cast<float>(t.size()) * CurrCoinFontSize + SpaceCoinIconAndText);
+        if (addValue < 0) x += CurrCoinFontSize * 0.5f;
+        coinIconRectTrans->anchoredPosition = {x, vec2CoinIconAnchoredPos.y};
+    }
+    Show();
+}
+
+void KSUINaviCoinAddContainer::Show() {
+    hl::Tween::Cancel(gameObject());
+    const float a = canvasGroup ? canvasGroup->alpha : 0.0f;
+    hl::Tween::Value(gameObject(), a, 1.0f, (1.0f - a) * FadeDuraion)
+        .SetEase(hl::Ease::OutQuad)
+        .OnUpdate([this](float v) {
+            if (canvasGroup) canvasGroup->alpha = v;
+        })
+        .OnComplete([this] { Hide(); });
+}
+
+void KSUINaviCoinAddContainer::Hide() {
+    hl::Tween::Value(gameObject(), 1.0f, 0.0f, FadeDuraion)
+        .SetDelay(3.0f)
+        .SetEase(hl::Ease::InQuad)
+        .OnUpdate([this](float v) {
+            if (canvasGroup) canvasGroup->alpha = v;
+        });
+}
+
+void KSUINaviCoinContainer::Create() {
+    const int coins = KSDataManager::Instance ? KSDataManager::Instance->GetCurrCoin() : 0;
+    currCoinText = FindChildComponent<hl::Text>(*this, "Curr Coin Count");
+    currCoinIconRectTrans = FindChildComponent<hl::RectTransform>(*this, "Curr Coin Icon");
+    if (currCoinIconRectTrans) vec2CurrCoinIconAnchoredPos = currCoinIconRectTrans->anchoredPosition;
+    WriteCount(coins);
+    addContainer = FindChildComponent<KSUINaviCoinAddContainer>(*this, "Add Container");
+    if (addContainer) addContainer->Create();
+    shopBtn_ = FindChildComponent<KSUINaviShopBtn>(*this, "Shop Btn");
+}
+
+void KSUINaviCoinContainer::WriteCount(int count) {
+    if (!currCoinText) return;
+    currCoinText->SetText(KSGlobalFunctions::GetModifiedNumberText(count));
+    if (currCoinIconRectTrans) {
+        const float chars = static_cast<float>(currCoinText->text.size());
+        currCoinIconRectTrans->anchoredPosition = {-(chars * CurrCoinFontSize + SpaceCoinIconAndText),
+                                                   vec2CurrCoinIconAnchoredPos.y};
+    }
+}
+
+void KSUINaviCoinContainer::SetCoinCount(int currCoinCount) { WriteCount(currCoinCount); }
+
+void KSUINaviCoinContainer::SetCoinCount(int currCoinCount, int addCoinCount) {
+    if (addCoinCount == 0) return;
+    hl::Tween::Cancel(uniqueIdSetCurrCoin);
+    uniqueIdSetCurrCoin = -1;
+    if (addContainer) addContainer->AddCoin(addCoinCount);
+    if (std::abs(addCoinCount) <= 3) {
+        WriteCount(currCoinCount);
+        return;
+    }
+    const float seconds = std::min(std::abs(addCoinCount) * 0.1f, 1.0f);
+    uniqueIdSetCurrCoin =
+        hl::Tween::Value(gameObject(), static_cast<float>(currCoinCount - addCoinCount),
+                         static_cast<float>(currCoinCount), seconds)
+            .OnUpdate([this](float v) { WriteCount(static_cast<int>(v)); })
+            .OnComplete([this, currCoinCount] { WriteCount(currCoinCount); })
+            .id();
+}
+
+void KSUINaviCoinContainer::FocusAniCurrentCoinLack() {
+    hl::Tween::Cancel(uniqueIdFocusLackCoinCount);
+    if (currCoinText) {
+        currCoinText->transform().SetLocalScale({1, 1, 1});
+        uniqueIdFocusLackCoinCount = hl::Tween::Scale(currCoinText->gameObject(), {1.3f, 1.3f, 1}, 0.3f)
+                                         .SetEase(hl::Ease::OutCubic)
+                                         .SetLoopPingPong(3)
+                                         .id();
+    }
+    if (shopBtn_) shopBtn_->FocusAniCurrentCoinLack();
+}
+
+void KSUINaviCoinContainer::StartPlayBeginState() {
+    if (shopBtn_) shopBtn_->Hide();
+}
+
+void KSUINaviCoinContainer::StartResultBeginState() {
+    if (shopBtn_) shopBtn_->Show();
+}
+
+// ---- the bar ----
+
+void KSUINaviContainer::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    settingBtnObj = FindChildObject(*this, "Settings Btn");
+    backBtnObj = FindChildObject(*this, "Back Btn");
+    if (backBtnObj) backBtnObj->transform().SetLocalScale({0, 0, 0});
+    rankContainer_ = FindChildComponent<KSUINaviRankContainer>(*this, "Rank Container");
+    if (rankContainer_) rankContainer_->Create();
+    scoreContainer_ = FindChildComponent<KSUINaviScoreContainer>(*this, "Score Container");
+    if (scoreContainer_) scoreContainer_->Create();
+    if (KSUINaviCoinContainer::Instance) KSUINaviCoinContainer::Instance->Create();
+    // On screens taller than 2:1 the bar comes down out of the rounded corners.
+    if (hl::Screen::height() > 2 * hl::Screen::width())
+        if (auto* rt = GetComponent<hl::RectTransform>()) {
+            const float y = KSConst::CanvasWidth() - 960.0f;
+            rt->SetOffsetMin({0, y});
+            rt->SetOffsetMax({0, y});
+        }
+}
+
+void KSUINaviContainer::SwitchLeft(ButtonShowTargetType target, hl::GameObject* show, hl::GameObject* hide) {
+    if (leftBtnShowTargetType == target) return;
+    leftBtnShowTargetType = target;
+    if (show) {
+        show->SetActive(true);
+        hl::Tween::Cancel(*show);
+        hl::Tween::Scale(*show, {1, 1, 1}, 0.3f).SetEase(hl::Ease::OutElastic).SetIgnoreTimeScale().SetDelay(0.3f);
+    }
+    if (hide) {
+        hl::Tween::Cancel(*hide);
+        hl::Tween::Scale(*hide, {0, 0, 0}, 0.3f)
+            .SetEase(hl::Ease::InBack)
+            .SetIgnoreTimeScale()
+            .OnComplete([hide] { hide->SetActive(false); });
+    }
+}
+
+void KSUINaviContainer::ShowSettingsBtn() { SwitchLeft(ButtonShowTargetType::Setting, settingBtnObj, backBtnObj); }
+void KSUINaviContainer::ShowBackBtn() { SwitchLeft(ButtonShowTargetType::Back, backBtnObj, settingBtnObj); }
+
+void KSUINaviContainer::StartPlayBeginState() {
+    if (KSUINaviCoinContainer::Instance) KSUINaviCoinContainer::Instance->StartPlayBeginState();
+    if (scoreContainer_) scoreContainer_->Show();
+}
+
+void KSUINaviContainer::StartPlayEndState() {
+    if (scoreContainer_) scoreContainer_->Hide();
+}
+
+void KSUINaviContainer::StartHomeEndState() {
+    if (rankContainer_) rankContainer_->Hide();
+}
+
+void KSUINaviContainer::StartResultBeginState() {
+    if (KSUINaviCoinContainer::Instance) KSUINaviCoinContainer::Instance->StartResultBeginState();
+    if (rankContainer_) rankContainer_->Show();
+}
+
+void KSUINaviContainer::StartResultEndState() {
+    if (KSGameManager::Instance && KSGameManager::Instance->IsContinue() && rankContainer_) rankContainer_->Hide();
+}
+
+void KSUINaviBackBtn::OnClick() {
+    PlayClickNormal();
+    const bool moved = KSGameManager::Instance && KSGameManager::Instance->BackNavigation();
+    if (!moved && KSUIContainer::Instance) KSUIContainer::Instance->LogShownScenePanelStacks();
+}
+
+void KSUISettingsBtn::OnClick() {
+    // The settings screen is not in the game yet.
+    PlayClickWarning();
+}
+
+HL_REGISTER_COMPONENT(KSUINaviRankContainer);
+HL_REGISTER_COMPONENT(KSUINaviBestScoreContainer);
+HL_REGISTER_COMPONENT(KSUINaviScoreContainer);
+HL_REGISTER_COMPONENT(KSUINaviShopBtn);
+HL_REGISTER_COMPONENT(KSUINaviCoinAddContainer);
+HL_REGISTER_COMPONENT(KSUINaviCoinContainer);
+HL_REGISTER_COMPONENT(KSUINaviContainer);
+HL_REGISTER_COMPONENT(KSUINaviBackBtn);
+HL_REGISTER_COMPONENT(KSUISettingsBtn);
+HL_REGISTER_UI_METHOD(KSUINaviShopBtn, OnClick);
+HL_REGISTER_UI_METHOD(KSUINaviBackBtn, OnClick);
+HL_REGISTER_UI_METHOD(KSUISettingsBtn, OnClick);
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#include "ui/screens/ks_ui_play_panel.h"
+
+#include "game/ks_game_manager.h"
+#include "ui/ks_ui_navi.h"
+#include "ui/ks_ui_play_pause_container.h"
+#include "world/ks_ui_play_touch_input.h"
+
+namespace game {
+
+void KSUIPlayPanel::Create() {
+    KSUIScenePanel::Create();
+    if (KSUIPlayMoveLeftBtn::Instance) KSUIPlayMoveLeftBtn::Instance->Create();
+    if (KSUIPlayMoveRightBtn::Instance) KSUIPlayMoveRightBtn::Instance->Create();
+    if (KSUIPlayPauseContainer::Instance) KSUIPlayPauseContainer::Instance->Hide();
+}
+
+void KSUIPlayPanel::Show() {
+    KSUIScenePanel::Show();
+    if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->ShowSettingsBtn();
+}
+
+namespace {
+KSUIPlayTouchInput* InputOf(hl::Component& c) {
+    auto* input = c.GetComponent<KSUIPlayTouchInput>();
+    // An area that takes pointers itself needs no hand-over.
+    if (input && dynamic_cast<hl::IPointerDownHandler*>(input)) return nullptr;
+    return input;
+}
+}  // namespace
+
+void KSUIPlayTouchArea::OnPointerDown(hl::PointerEventData&) {
+    if (auto* input = InputOf(*this)) input->PointerDown();
+}
+void KSUIPlayTouchArea::OnPointerUp(hl::PointerEventData&) {
+    if (auto* input = InputOf(*this)) input->PointerRelease();
+}
+void KSUIPlayTouchArea::OnPointerExit(hl::PointerEventData&) {
+    if (auto* input = InputOf(*this)) input->PointerRelease();
+}
+void KSUIPlayTouchArea::LateUpdate() {
+    auto* input = GetComponent<KSUIPlayTouchInput>();
+    auto* image = GetComponent<hl::Image>();
+    if (input && image) image->color.a = input->alpha();
+}
+
+HL_REGISTER_COMPONENT(KSUIPlayPanel);
+HL_REGISTER_COMPONENT(KSUIPlayTouchArea);
+
+}  // namespace game

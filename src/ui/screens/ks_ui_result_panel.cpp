@@ -1,0 +1,556 @@
+#include "ui/screens/ks_ui_result_panel.h"
+
+#include <algorithm>
+
+#include "audio/ks_sound_fx_manager.h"
+#include "data/ks_data_manager.h"
+#include "game/ks_game_manager.h"
+#include "game/ks_global_functions.h"
+#include "monetisation/ks_ad_format_managers.h"
+#include "platform/localization.h"
+#include "platform/tween.h"
+#include "services/ks_analytics_manager.h"
+#include "services/ks_game_service_manager.h"
+#include "ui/ks_ui_container.h"
+#include "ui/ks_ui_navi.h"
+
+namespace game {
+
+namespace {
+template <typename M>
+bool RewardVideoReady(M* manager) {
+    if constexpr (requires(M& m) { m.HasAd(); }) {
+        return manager && manager->HasAd();
+    } else {
+        return false;
+    }
+}
+// Asking for the continue video goes through the rewarded-video manager once it offers adverts.
+template <typename M>
+void ShowContinueVideo(M*) {
+    hl::LogWarning("Rewarded videos are not available in this build.");
+}
+template <typename M>
+void LogShare(M* manager) {
+    if constexpr (requires(M& m) { m.Share("Result"); }) {
+        if (manager) manager->Share("Result");
+    }
+}
+template <typename M>
+void ShowLeaderboardView(M* manager) {
+    if constexpr (requires(M& m) { m.ShowLeaderboardScore(); }) {
+        if (manager) manager->ShowLeaderboardScore();
+    } else {
+        hl::LogInfo("The leaderboard view is not available in this build.");
+    }
+}
+void FadeIn(hl::GameObject& go, hl::CanvasGroup* group, float delay) {
+    if (group) group->alpha = 0;
+    hl::Tween::Value(go, 0.0f, 1.0f, 0.3f).SetDelay(delay).OnUpdate([group](float v) {
+        if (group) group->alpha = v;
+    });
+}
+KSResultLureType CurrentLure() {
+    return KSGameManager::Instance ? KSGameManager::Instance->lureType : KSResultLureType::None;
+}
+}  // namespace
+
+// ---- score boxes ----
+
+void KSUIResultScoreContainer::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    if (canvasGroup) canvasGroup->alpha = 0;
+    rectTrans = GetComponent<hl::RectTransform>();
+    if (rectTrans) {
+        reducedAnchorMaxX = rectTrans->anchorMax.x;
+        vec2AnchorMax = rectTrans->anchorMax;
+    }
+    scoreText = FindChildComponent<hl::Text>(*this, "Score");
+}
+
+void KSUIResultScoreContainer::SetStretchedWidth() {
+    if (!rectTrans) return;
+    rectTrans->anchorMax.x = stretchedAnchorMaxX;
+    vec2AnchorMax = rectTrans->anchorMax;
+}
+
+void KSUIResultScoreContainer::SetReducedWidth() {
+    if (!rectTrans) return;
+    rectTrans->anchorMax.x = reducedAnchorMaxX;
+    vec2AnchorMax = rectTrans->anchorMax;
+}
+
+void KSUIResultScoreContainer::Show() {
+    FadeIn(gameObject(), canvasGroup, 0.0f);
+    transform().SetLocalScale({1.5f, 2.0f, 1.0f});
+    hl::Tween::Scale(gameObject(), {1, 1, 1}, 0.3f);
+    StartRoutine(EnuScore(0.6f), "EnuScore");
+}
+
+void KSUIResultScoreContainer::Hide() {
+    hl::Tween::Cancel(gameObject());
+    if (scoreText) hl::Tween::Cancel(scoreText->gameObject());
+    StopRoutine("EnuScore");
+    if (canvasGroup) canvasGroup->alpha = 0;
+}
+
+void KSUIResultScoreContainer::SetScore(std::int64_t score) {
+    writtenHistory.push_back(score);
+    if (!scoreText) return;
+    scoreText->SetText(score < 1000 ? std::to_string(score) : hl::Localization::FormatGrouped(score));
+}
+
+hl::Routine KSUIResultScoreContainer::EnuScore(float delay) {
+    writtenHistory.clear();
+    SetScore(0);
+    if (scoreText) scoreText->transform().SetLocalScale({1, 1, 1});
+    OnCountStart();
+    co_await hl::WaitForSeconds(delay);
+    const std::int64_t target = Target();
+    writtenScore = 0;
+    std::int64_t step = std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(target) * 0.05));
+    while (true) {
+        writtenScore += step;
+        step += 1;
+        if (writtenScore < target) {
+            SetScore(writtenScore);
+            co_await hl::WaitForSeconds(0.05f);
+        } else {
+            SetScore(target);
+            OnCountEnd();
+            break;
+        }
+    }
+}
+
+std::int64_t KSUIResultBestScoreContainer::Target() const {
+    return KSDataManager::Instance ? KSDataManager::Instance->GetBestScore() : 0;
+}
+
+void KSUIResultCurrScoreContainer::Bind(hl::FieldBinder& f) {
+    f("emphasisImg", emphasisImg);
+    std::vector<std::string> paths;
+    f("arrEmphasisSprite", paths);
+    arrEmphasisSprite.clear();
+    for (const auto& p : paths)
+        if (auto s = hl::Resources::Load<hl::Sprite>(p)) arrEmphasisSprite.push_back(s);
+}
+
+void KSUIResultCurrScoreContainer::Create() {
+    KSUIResultScoreContainer::Create();
+    if (scoreText) scoreShadow = scoreText->GetComponent<hl::Shadow>();
+    if (scoreShadow) scoreShadow->SetEnabled(false);
+    if (emphasisImg) emphasisImg->gameObject().SetActive(false);
+}
+
+void KSUIResultCurrScoreContainer::Hide() {
+    KSUIResultScoreContainer::Hide();
+    StopRoutine("EnuEmphasis");
+    if (emphasisImg) emphasisImg->gameObject().SetActive(false);
+}
+
+std::int64_t KSUIResultCurrScoreContainer::Target() const {
+    return KSDataManager::Instance ? KSDataManager::Instance->GetCurrentScore() : 0;
+}
+
+void KSUIResultCurrScoreContainer::OnCountStart() {
+    const bool best = KSDataManager::Instance && KSDataManager::Instance->isLastPlayScoreBest();
+    if (scoreShadow) scoreShadow->SetEnabled(best);
+}
+
+void KSUIResultCurrScoreContainer::OnCountEnd() {
+    if (!KSDataManager::Instance || !KSDataManager::Instance->isLastPlayScoreBest()) return;
+    if (scoreText)
+        hl::Tween::Scale(scoreText->gameObject(), {1.1f, 1.05f, 1.0f}, 0.5f)
+            .SetEase(hl::Ease::InBack)
+            .SetDelay(0.05f)
+            .SetLoopPingPong(-1);
+    if (emphasisImg) {
+        emphasisImg->gameObject().SetActive(true);
+        StartRoutine(EnuEmphasis(), "EnuEmphasis");
+    }
+}
+
+hl::Routine KSUIResultCurrScoreContainer::EnuEmphasis() {
+    std::size_t frame = 0;
+    while (!arrEmphasisSprite.empty()) {
+        if (emphasisImg) emphasisImg->sprite = arrEmphasisSprite[frame];
+        frame = (frame + 1) % arrEmphasisSprite.size();
+        co_await hl::WaitForSeconds(0.1f);
+    }
+}
+
+// ---- continue offers ----
+
+void KSUIResultContinueCoinBtn::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    if (canvasGroup) canvasGroup->alpha = 0;
+    coinAmountText = FindChildComponent<hl::Text>(*this, "Coin Amount");
+    fgGameObj = FindChildObject(*this, "Fg");
+}
+
+void KSUIResultContinueCoinBtn::Show(float delay) {
+    if (coinAmountText && KSDataManager::Instance)
+        coinAmountText->SetText(std::to_string(KSDataManager::Instance->GetContinueCoinCount()));
+    hl::Tween::Cancel(gameObject());
+    FadeIn(gameObject(), canvasGroup, delay);
+    if (fgGameObj) fgGameObj->SetActive(KSGameManager::Instance && KSGameManager::Instance->continueCount > 0);
+}
+
+void KSUIResultContinueCoinBtn::Hide() { hl::Tween::Cancel(gameObject()); }
+
+void KSUIResultContinueCoinBtn::OnClick() {
+    if (fgGameObj && fgGameObj->activeSelf()) {
+        PlayClickWarning();
+        return;
+    }
+    KSDataManager* data = KSDataManager::Instance;
+    KSGameManager* gm = KSGameManager::Instance;
+    if (!data || !gm) return;
+    const int price = data->GetContinueCoinCount();
+    if (data->ContinueByUsingCoin()) {
+        if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundBuyCoin();
+        gm->ContinuePlayState(price);
+        if (KSUINaviCoinContainer::Instance) KSUINaviCoinContainer::Instance->SetCoinCount(data->GetCurrCoin(), -price);
+        return;
+    }
+    if (KSUINaviCoinContainer::Instance) {
+        if (KSUINaviShopBtn* shop = KSUINaviCoinContainer::Instance->shopBtn()) shop->OnClick();
+        KSUINaviCoinContainer::Instance->FocusAniCurrentCoinLack();
+    }
+}
+
+void KSUIResultContinueVideoADBtn::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    if (canvasGroup) canvasGroup->alpha = 0;
+    fgGameObj = FindChildObject(*this, "Fg");
+}
+
+void KSUIResultContinueVideoADBtn::Show(float delay) {
+    if (fgGameObj) fgGameObj->SetActive(true);
+    hl::Tween::Cancel(gameObject());
+    FadeIn(gameObject(), canvasGroup, delay);
+    KSGameManager* gm = KSGameManager::Instance;
+    if (gm && gm->rewardVideoContinueCount <= 0 && gm->continueCount <= 0)
+        StartRoutine(EnuCheckHasVideo(0), "EnuCheckHasVideo");
+}
+
+hl::Routine KSUIResultContinueVideoADBtn::EnuCheckHasVideo(float delay) {
+    if (delay > 0) co_await hl::WaitForSeconds(delay);
+    while (true) {
+        if (RewardVideoReady(KSADRewardVideoManager::Instance)) {
+            if (fgGameObj) fgGameObj->SetActive(false);
+            co_return;
+        }
+        co_await hl::WaitForSeconds(1.0f);
+    }
+}
+
+void KSUIResultContinueVideoADBtn::Hide() { StopRoutine("EnuCheckHasVideo"); }
+
+void KSUIResultContinueVideoADBtn::OnClick() {
+    KSGameManager* gm = KSGameManager::Instance;
+    if (!gm || gm->rewardVideoContinueCount > 0 || !RewardVideoReady(KSADRewardVideoManager::Instance) ||
+        (fgGameObj && fgGameObj->activeSelf())) {
+        PlayClickWarning();
+        return;
+    }
+    if (fgGameObj) fgGameObj->SetActive(true);
+    PlayClickNormal();
+    ShowContinueVideo(KSADRewardVideoManager::Instance);
+}
+
+void KSUIResultToHomeBtn::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    if (canvasGroup) canvasGroup->alpha = 0;
+}
+
+void KSUIResultToHomeBtn::Show(float delay) {
+    hl::Tween::Cancel(gameObject());
+    FadeIn(gameObject(), canvasGroup, delay);
+}
+
+void KSUIResultToHomeBtn::Hide() { hl::Tween::Cancel(gameObject()); }
+
+void KSUIResultToHomeBtn::OnClick() {
+    PlayClickNormal();
+    if (!KSGameManager::Instance) return;
+    KSGameManager::Instance->SetNextGameState(KSGameState::HomeBegin);
+    KSGameManager::Instance->StartResultEndState();
+}
+
+void KSUIResultContinueContainer::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    if (canvasGroup) canvasGroup->alpha = 0;
+    coinBtn = FindChildComponent<KSUIResultContinueCoinBtn>(*this, "Coin Btn");
+    rewardVideoBtn = FindChildComponent<KSUIResultContinueVideoADBtn>(*this, "Reward Video Btn");
+    closeBtn = FindChildComponent<KSUIResultToHomeBtn>(*this, "Close Btn");
+    if (coinBtn) coinBtn->Create();
+    if (rewardVideoBtn) rewardVideoBtn->Create();
+    if (closeBtn) closeBtn->Create();
+}
+
+void KSUIResultContinueContainer::Show() {
+    if (coinBtn) coinBtn->Show(0.3f);
+    if (rewardVideoBtn) rewardVideoBtn->Show(0.6f);
+    if (closeBtn) closeBtn->Show(0.9f);
+    FadeIn(gameObject(), canvasGroup, 0.0f);
+    transform().SetLocalScale({1.1f, 2.0f, 1.0f});
+    hl::Tween::Scale(gameObject(), {1, 1, 1}, 0.3f).SetEase(hl::Ease::OutBack);
+}
+
+void KSUIResultContinueContainer::Hide() {
+    hl::Tween::Cancel(gameObject());
+    if (coinBtn) coinBtn->Hide();
+    if (rewardVideoBtn) rewardVideoBtn->Hide();
+    if (closeBtn) closeBtn->Hide();
+    if (canvasGroup) canvasGroup->alpha = 0;
+}
+
+// ---- share ----
+
+void KSUIResultShareBtn::Bind(hl::FieldBinder& f) { f("screenshotRawImg", screenshotRawImg); }
+
+void KSUIResultShareBtn::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    if (canvasGroup) {
+        canvasGroup->alpha = 0;
+        canvasGroup->interactable = false;
+    }
+    if (!screenshotRawImg) return;
+    hl::Transform* frame = screenshotRawImg->transform().parent();
+    auto* frameRt = frame ? frame->gameObject().GetComponent<hl::RectTransform>() : nullptr;
+    auto* rawRt = screenshotRawImg->GetComponent<hl::RectTransform>();
+    if (!frameRt || !rawRt || hl::Screen::width() <= 0) return;
+    hl::EventSystem::LayoutAll();
+    // Cover the frame with the screen's proportions.
+    const float a = static_cast<float>(hl::Screen::height()) / static_cast<float>(hl::Screen::width());
+    const float w = frameRt->size().x, h = frameRt->size().y;
+    rawRt->anchorMin = rawRt->anchorMax = {0.5f, 0.5f};
+    rawRt->sizeDelta = (w > 0 && a > h / w) ? hl::Vector2(w, a * w) : hl::Vector2(h / a, h);
+}
+
+void KSUIResultShareBtn::Show() { StartRoutine(EnuShow(), "EnuShow"); }
+
+hl::Routine KSUIResultShareBtn::EnuShow() {
+    if (canvasGroup) canvasGroup->interactable = true;
+    FadeIn(gameObject(), canvasGroup, 0.0f);
+    transform().SetLocalScale({2, 2, 1});
+    hl::Tween::Scale(gameObject(), {1, 1, 1}, 0.3f).SetEase(hl::Ease::OutBack);
+    int index = 0;
+    while (true) {
+        KSGameManager* gm = KSGameManager::Instance;
+        if (gm && screenshotRawImg) {
+            const int count = std::min(gm->screenShotCount, KSGameManager::ScreenShotSlotCount);
+            // A run without preview frames cycles the death picture alone.
+            if (index >= count) index = -1;
+            screenshotRawImg->texture =
+                index < 0 ? gm->shareScreenShotTexture2D : gm->arrGifScreenShotTexture2D[static_cast<std::size_t>(index)];
+            index += 1;
+            if (index >= count) index = -1;
+        }
+        co_await hl::WaitForSeconds(1.0f);
+    }
+}
+
+void KSUIResultShareBtn::Hide() {
+    StopRoutine("EnuShow");
+    hl::Tween::Cancel(gameObject());
+    if (screenshotRawImg) screenshotRawImg->texture.reset();
+    if (canvasGroup) {
+        canvasGroup->alpha = 0;
+        canvasGroup->interactable = false;
+    }
+}
+
+void KSUIResultShareBtn::OnClick() {
+    PlayClickNormal();
+    const std::int64_t score = KSDataManager::Instance ? KSDataManager::Instance->GetCurrentScore() : 0;
+    const std::string text = "I just scored " + std::to_string(score) + " points! #Hoplark @KESTRO ";
+    HL_TRACE("share", {{"from", "Result"}, {"text", text}});
+    // The share sheet comes with the social services; the request is complete here.
+    FinishedSharing(false);
+}
+
+void KSUIResultShareBtn::FinishedSharing(bool) { LogShare(KSAnalyticsManager::Instance); }
+
+// ---- lure area ----
+
+void KSUIResultLureContainer::Create() {
+    canvasGroup = GetComponent<hl::CanvasGroup>();
+    if (canvasGroup) canvasGroup->alpha = 0;
+}
+void KSUIResultLureContainer::StartResultBeginState() {
+    if (canvasGroup) canvasGroup->alpha = 0;
+}
+void KSUIResultLureContainer::Show() { FadeIn(gameObject(), canvasGroup, 0.0f); }
+void KSUIResultLureContainer::Hide() {
+    hl::Tween::Cancel(gameObject());
+    if (canvasGroup) canvasGroup->alpha = 0;
+}
+
+// ---- weekly top list ----
+
+void KSUIResultLeaderboardItem::Create() {
+    rankText = FindChildComponent<hl::Text>(*this, "Rank");
+    nameText = FindChildComponent<hl::Text>(*this, "Name");
+    scoreText = FindChildComponent<hl::Text>(*this, "Score");
+}
+
+void KSUIResultLeaderboardItem::SetUserData(const KSLeaderboardUserData& d) {
+    if (rankText) rankText->SetText(KSGlobalFunctions::GetModifiedNumberText(d.rank));
+    if (nameText) nameText->SetText(d.userName);
+    if (scoreText) scoreText->SetText(KSGlobalFunctions::GetModifiedNumberText(d.score) + " points");
+}
+
+void KSUIResultLeaderboardItem::SetEmpty() {
+    if (rankText) rankText->SetText("-");
+    if (nameText) nameText->SetText("Unknown");
+    if (scoreText) scoreText->SetText("??? points");
+}
+
+void KSUIResultLeaderboardContainer::Create() {
+    arrLeaderboardItem.assign(4, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        auto* item = FindChildComponent<KSUIResultLeaderboardItem>(*this, "Item " + std::to_string(i));
+        if (item) item->Create();
+        arrLeaderboardItem[static_cast<std::size_t>(i)] = item;
+    }
+    gameObject().SetActive(false);
+}
+
+void KSUIResultLeaderboardContainer::Show() {
+    gameObject().SetActive(true);
+    UpdateItemData();
+    transform().SetLocalScale({2, 2, 1});
+    hl::Tween::Scale(gameObject(), {1, 1, 1}, 0.3f).SetEase(hl::Ease::OutBack);
+}
+
+void KSUIResultLeaderboardContainer::UpdateItemData() {
+    static const std::vector<KSLeaderboardUserData> none;
+    const auto& list = KSDataManager::Instance ? KSDataManager::Instance->lLeaderboardGlobalTopUserDataWeekly : none;
+    for (std::size_t i = 0; i < arrLeaderboardItem.size(); ++i) {
+        if (!arrLeaderboardItem[i]) continue;
+        if (i < list.size()) arrLeaderboardItem[i]->SetUserData(list[i]);
+        else arrLeaderboardItem[i]->SetEmpty();
+    }
+}
+
+void KSUIResultLeaderboardContainer::Hide() {
+    hl::Tween::Cancel(gameObject());
+    gameObject().SetActive(false);
+}
+
+std::string KSUIResultLeaderboardTitleBar::WeekRangeText(hl::DateTime today) {
+    const hl::DateTime start = today.date().AddDays(-static_cast<int>(today.dayOfWeek()));
+    const hl::DateTime end = start.AddDays(7);
+    return hl::Localization::FormatMonthDay(start.year(), start.month(), start.day()) + " ~ " +
+           hl::Localization::FormatMonthDay(end.year(), end.month(), end.day());
+}
+
+void KSUIResultLeaderboardTitleBar::Awake() {
+    dateText = FindChildComponent<hl::Text>(*this, "Date");
+    if (dateText) dateText->SetText(WeekRangeText(hl::Clock::Now()));
+}
+
+void KSUIResultLeaderboardBtn::OnClick() {
+    PlayClickNormal();
+    ShowLeaderboardView(KSGameServiceManager::Instance);
+}
+
+// ---- the panel ----
+
+void KSUIResultPanel::Bind(hl::FieldBinder& f) {
+    f("bestScoreContainer", bestScoreContainer);
+    f("currScoreContainer", currScoreContainer);
+    f("continueContainer", continueContainer);
+    f("smallShareBtn", smallShareBtn);
+    f("lureContainer", lureContainer);
+}
+
+void KSUIResultPanel::Create() {
+    KSUIScenePanel::Create();
+    if (bestScoreContainer) bestScoreContainer->Create();
+    if (currScoreContainer) currScoreContainer->Create();
+    if (continueContainer) continueContainer->Create();
+    if (lureContainer) lureContainer->Create();
+    if (smallShareBtn) smallShareBtn->Create();
+    if (hl::Transform* bg = transform().Find("Bg")) bgImg = bg->gameObject().GetComponent<hl::Image>();
+    if (bgImg && KSUIContainer::Instance) bgImg->color = KSUIContainer::Instance->GetPanelBgColor();
+}
+
+void KSUIResultPanel::StartResultBeginState() {
+    Show();
+    if (lureContainer) lureContainer->StartResultBeginState();
+    StartRoutine(EnuShowChildren(), "EnuShowChildren");
+}
+
+void KSUIResultPanel::StartResultEndState() {
+    Hide(true);
+    StopRoutine("EnuShowChildren");
+    if (bestScoreContainer) bestScoreContainer->Hide();
+    if (currScoreContainer) currScoreContainer->Hide();
+    if (continueContainer) continueContainer->Hide();
+    if (smallShareBtn) smallShareBtn->Hide();
+    if (lureContainer) lureContainer->Hide();
+}
+
+void KSUIResultPanel::Show() {
+    KSUIScenePanel::Show();
+    if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->ShowSettingsBtn();
+}
+
+void KSUIResultPanel::Hide(bool removeShownScenePanelStack) {
+    KSUIScenePanel::Hide(removeShownScenePanelStack);
+    if (KSADMRecManager::Instance) KSADMRecManager::Instance->HideAd(false);
+}
+
+hl::Routine KSUIResultPanel::EnuShowChildren() {
+    co_await hl::NextFrame();
+    if (lureContainer) lureContainer->Show();
+    HL_TRACE("result_child", {{"child", "lure"}});
+    co_await hl::WaitForSeconds(ChildShowDuration);
+    const bool share = CurrentLure() == KSResultLureType::Share;
+    if (bestScoreContainer) {
+        if (share) bestScoreContainer->SetStretchedWidth();
+        else bestScoreContainer->SetReducedWidth();
+        bestScoreContainer->Show();
+    }
+    HL_TRACE("result_child", {{"child", "best"}});
+    co_await hl::WaitForSeconds(ChildShowDuration);
+    if (currScoreContainer) {
+        if (share) currScoreContainer->SetStretchedWidth();
+        else currScoreContainer->SetReducedWidth();
+        currScoreContainer->Show();
+    }
+    HL_TRACE("result_child", {{"child", "score"}});
+    co_await hl::WaitForSeconds(ChildShowDuration);
+    if (continueContainer) continueContainer->Show();
+    HL_TRACE("result_child", {{"child", "continue"}});
+    co_await hl::WaitForSeconds(ChildShowDuration);
+    if (!share && smallShareBtn) {
+        smallShareBtn->Show();
+        HL_TRACE("result_child", {{"child", "share"}});
+    }
+}
+
+HL_REGISTER_COMPONENT(KSUIResultBestScoreContainer);
+HL_REGISTER_COMPONENT(KSUIResultCurrScoreContainer);
+HL_REGISTER_COMPONENT(KSUIResultContinueCoinBtn);
+HL_REGISTER_COMPONENT(KSUIResultContinueVideoADBtn);
+HL_REGISTER_COMPONENT(KSUIResultToHomeBtn);
+HL_REGISTER_COMPONENT(KSUIResultContinueContainer);
+HL_REGISTER_COMPONENT(KSUIResultShareBtn);
+HL_REGISTER_COMPONENT(KSUIResultLureContainer);
+HL_REGISTER_COMPONENT(KSUIResultLeaderboardItem);
+HL_REGISTER_COMPONENT(KSUIResultLeaderboardContainer);
+HL_REGISTER_COMPONENT(KSUIResultLeaderboardTitleBar);
+HL_REGISTER_COMPONENT(KSUIResultLeaderboardBtn);
+HL_REGISTER_COMPONENT(KSUIResultPanel);
+HL_REGISTER_UI_METHOD(KSUIResultContinueCoinBtn, OnClick);
+HL_REGISTER_UI_METHOD(KSUIResultContinueVideoADBtn, OnClick);
+HL_REGISTER_UI_METHOD(KSUIResultToHomeBtn, OnClick);
+HL_REGISTER_UI_METHOD(KSUIResultShareBtn, OnClick);
+HL_REGISTER_UI_METHOD(KSUIResultLeaderboardBtn, OnClick);
+
+}  // namespace game

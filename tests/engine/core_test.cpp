@@ -302,3 +302,16 @@ TEST(EngineFrame, HeadlessFrameRateFollowsVSyncAndTarget) {
     QualitySettings::SetVSyncCount(1);
     EXPECT_DOUBLE_EQ(engine.DesiredFrameSeconds(), 1.0 / 60);
 }
+
+TEST(EngineRoutines, RestartRightAfterStopRunsOnce) {
+    Engine engine;
+    auto* w = GameObject::Create("W")->AddComponent<Waiter>();
+    for (int round = 0; round < 3; ++round) {
+        w->StopRoutine("frames");
+        w->StartRoutine(w->Frames(1000), "frames");
+        Frames(engine, 1);
+    }
+    w->log.clear();
+    Frames(engine, 10);
+    EXPECT_EQ(w->log.size(), 10u) << "a restarted routine must be resumed once per frame";
+}

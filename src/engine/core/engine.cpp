@@ -103,7 +103,17 @@ void Engine::Impl::Release(RoutineEntry* e) {
     e->root = {};
     e->live = false;
     e->owner = nullptr;
-    freeRoutines.push_back(e);
+    // The entry goes back to the free list only when it leaves `routines` (CompactRoutines), so a
+    // routine restarted right after a stop never sits in the list twice.
+}
+
+void Engine::Impl::CompactRoutines() {
+    std::size_t kept = 0;
+    for (RoutineEntry* e : routines) {
+        if (e->live) routines[kept++] = e;
+        else freeRoutines.push_back(e);
+    }
+    routines.resize(kept);
 }
 
 void Engine::Impl::StopRoutinesOf(Component* c) {
@@ -148,8 +158,7 @@ void Engine::Impl::ResumeRoutines(bool endOfFrame) {
         }
         if (ready) Resume(e);
     }
-    routines.erase(std::remove_if(routines.begin(), routines.end(), [](RoutineEntry* e) { return !e->live; }),
-                   routines.end());
+    CompactRoutines();
 }
 
 void Engine::Impl::RunInvokes() {

@@ -90,6 +90,7 @@ struct Engine::Impl {
     void RunInvokes();
     void FreeDestroyed();
     void Release(RoutineEntry* e);
+    void CompactRoutines();
     void Resume(RoutineEntry* e);
     void Step(double unscaledDelta);
 };

@@ -13,6 +13,7 @@
 #include "runtime/desktop/gl_context.h"
 #include "runtime/desktop/gl_renderer.h"
 #include "runtime/desktop/test_scene.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -57,11 +58,15 @@ void BM_RenderFrame(benchmark::State& state) {
         gpu.renderer.RenderCameras(fbo, w, h);
     }
     glFinish();
+    const long long allocsBefore = bench::Allocations();
     for (auto _ : state) {
         engine.Frame(1.0 / 60);
         gpu.renderer.RenderCameras(fbo, w, h);
         glFinish();  // the frame is done only when the (software) rasteriser is
     }
+    // C++ heap allocations per frame (engine frame and draw); the GL driver's own mallocs are not counted.
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocations() - allocsBefore) / static_cast<double>(state.iterations());
     const auto& s = gpu.renderer.stats();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = s.drawCalls;

@@ -249,7 +249,9 @@ void Camera::ActiveCameras(std::vector<Camera*>& out) {
     out.clear();
     for (Camera* c : CameraList())
         if (c->isActiveAndEnabled() && !c->targetTexture) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable for equal depths and, unlike stable_sort, no heap buffer every frame.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
 }
 
 HL_REGISTER_COMPONENT(Camera);

@@ -32,10 +32,12 @@ protected:
         Localization::Reset();
         Platform().systemLanguage = "German";
         Resources::SetRoot((dir / "res").string());
+        Resources::UnloadUnusedAssets();
         Localization::Load();
     }
     void TearDown() override {
         Resources::SetRoot(oldRoot);
+        Resources::UnloadUnusedAssets();
         Platform().systemLanguage = "English";
         Localization::Reset();
         Localization::Load();

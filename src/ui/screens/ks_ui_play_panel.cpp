@@ -9,8 +9,9 @@ namespace game {
 
 void KSUIPlayPanel::Create() {
     KSUIScenePanel::Create();
-    if (KSUIPlayMoveLeftBtn::Instance) KSUIPlayMoveLeftBtn::Instance->Create();
-    if (KSUIPlayMoveRightBtn::Instance) KSUIPlayMoveRightBtn::Instance->Create();
+    // The areas are this panel's own children; their shared instances may not be set yet.
+    if (auto* left = FindChildComponent<KSUIPlayMoveLeftBtn>(*this, "Move Left Btn")) left->Create();
+    if (auto* right = FindChildComponent<KSUIPlayMoveRightBtn>(*this, "Move Right Btn")) right->Create();
     if (KSUIPlayPauseContainer::Instance) KSUIPlayPauseContainer::Instance->Hide();
 }
 

@@ -14,7 +14,7 @@ constexpr hl::LayerMask ObstacleMask = 1u << KSConst::LayerObstacle;
 constexpr float Margin = 0.55f;  // the character's radius and a little room
 
 bool FreeAt(float x, float y0, float y1) {
-    for (float y = y0; y <= y1 + 1e-3f; y += 0.5f)
+    for (float y = y0; y <= y1 + 1e-3f; y += 0.3f)
         for (float dx : {-Margin, 0.0f, Margin})
             if (hl::Physics2D::OverlapPoint({x + dx, y}, ObstacleMask)) return false;
     return true;
@@ -65,34 +65,36 @@ void KSTDAutoplayer::BeforeFrame() {
     const hl::Vector3 p = ch->GetPos();
     const float vy = ch->rigidbody2D->isKinematic() ? 0.0f : ch->rigidbody2D->velocity().y;
 
-    // The next line that is not yet below the character.
-    float lineY = 1e9f, band = 1;
-    if (KSTDObstaclePool* pool = KSTDObstaclePool::Instance)
-        for (KSTDObstacleLine* line : pool->llUsingObsLine) {
-            const float y = line->GetPosY();
-            const float b = KSTDObstacleContainer::Instance
-                                ? KSTDObstacleContainer::Instance->GetObstacleDistanceY(line->obsType, 1)
-                                : 1.0f;
-            if (y + b / 2 + 0.6f > p.y && y < lineY) {
-                lineY = y;
-                band = b;
-            }
+    // Try the hop each way: the path of a jump from here, sampled over its rise.
+    auto pathFree = [&](float dir) {
+        for (float t = 0.03f; t <= 0.5f; t += 0.03f) {
+            float x = p.x + dir * 8.0f * t;
+            const float half = KSTDContainer::GoundWidth / 2 - 0.35f;
+            if (x > half) x = 2 * half - x;  // the wall turns it back
+            if (x < -half) x = -2 * half - x;
+            const float y = p.y + 20.0f * t - 25.0f * t * t;
+            if (!FreeAt(x, y - 0.45f, y + 0.45f)) return false;
         }
-    float targetX = 0;
-    bool open = true;
-    if (lineY < 1e8f) open = FindOpening(lineY, band, p.x, targetX);
-    const float below = lineY - band / 2 - p.y;  // room left under the line's band
-    // Hold below a closed line; otherwise climb, tapping at the top of each hop.
-    const bool wantClimb = open || below > 4.5f;
+        return true;
+    };
     const bool falling = vy <= 0.5f;
-    const bool tooLow = p.y < lineY - band / 2 - 2.5f || open;
-    if (!(falling && wantClimb && tooLow) && !(vy < -12.0f)) return;
-    float dir = targetX > p.x ? 1.0f : -1.0f;
+    if (!falling && vy > -12.0f) return;
+    float targetX = 0;
+    FindOpening(p.y + 4.0f, 1.0f, p.x, targetX);
+    const float prefer = targetX > p.x ? 1.0f : -1.0f;
+    float dir = 0;
     if (flow.playMode() == KSPlayMode::UpLeftRight) {
-        Press(dir > 0 ? hl::KeyCode::Right : hl::KeyCode::Left);
-    } else {
-        Press(hl::KeyCode::Right);  // one-tap: both areas jump the same way
+        if (pathFree(prefer)) dir = prefer;
+        else if (pathFree(-prefer)) dir = -prefer;
+    } else if (pathFree(flow.playJumpDir())) {
+        dir = flow.playJumpDir();
     }
+    if (dir == 0) {
+        if (vy > -12.0f) return;  // wait for the way to clear while there is room to fall
+        dir = prefer;
+    }
+    Press(flow.playMode() == KSPlayMode::UpLeftRight ? (dir > 0 ? hl::KeyCode::Right : hl::KeyCode::Left)
+                                                     : hl::KeyCode::Right);
     waitFrames_ = 6;
 }
 

@@ -16,16 +16,20 @@ void KSTDPS::Take() {
 void KSTDPS::Play() {
     Take();
     gameObject().SetActive(true);
-    StopRoutine("EnuStop");
+    stopAt_ = -1;
     if (!ps_) return;
     ps_->Stop(true, true);
     ps_->Play();
-    if (!ps_->main.looping) StartRoutine(EnuStop(ps_->main.duration), "EnuStop");
+    if (!ps_->main.looping) stopAt_ = hl::Time::time() + ps_->main.duration;
 }
 
-hl::Routine KSTDPS::EnuStop(float seconds) {
-    co_await hl::WaitForSeconds(seconds);
-    OnFinished();
+// The one-shot's end is watched here rather than by a routine: switching its own object off from inside
+// its routine would stop that routine while it runs.
+void KSTDPS::Update() {
+    if (stopAt_ >= 0 && hl::Time::time() >= stopAt_) {
+        stopAt_ = -1;
+        OnFinished();
+    }
 }
 
 void KSTDPS::Play(hl::Vector3 pos) {
@@ -50,7 +54,7 @@ void KSTDPS::Play(hl::Vector3 pos, hl::Color minColor, hl::Color maxColor, int m
 }
 
 void KSTDPS::Stop() {
-    StopRoutine("EnuStop");
+    stopAt_ = -1;
     if (ps_) ps_->Stop();
     gameObject().SetActive(false);
 }

@@ -9,6 +9,7 @@ namespace game {
 class KSTDPS : public hl::Component {
 public:
     void Awake() override;
+    void Update() override;
     hl::ParticleSystem* ps() const { return ps_; }
 
     void Play();
@@ -24,8 +25,8 @@ protected:
     virtual void OnFinished();
 
 private:
-    hl::Routine EnuStop(float seconds);
     void Take();
+    float stopAt_ = -1;
     hl::ParticleSystem* ps_ = nullptr;
     hl::ParticleSystem::MinMaxColor startColor;
 };

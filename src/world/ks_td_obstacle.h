@@ -190,6 +190,7 @@ private:
     void StartUpdate();
     void StopUpdate();
     hl::Routine EnuUpdate();
+    bool finishing_ = false;
 };
 
 }  // namespace game

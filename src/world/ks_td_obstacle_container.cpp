@@ -78,7 +78,7 @@ void KSTDObstacleContainer::StartUpdate() {
 }
 
 void KSTDObstacleContainer::StopUpdate() {
-    StopRoutine("EnuUpdate");
+    if (!finishing_) StopRoutine("EnuUpdate");
     isUpdaing = false;
 }
 
@@ -167,7 +167,11 @@ hl::Routine KSTDObstacleContainer::EnuUpdate() {
         ++linesPlacedThisWave;
     }
     lastObsPosY += currObstaclesDistY;
+    // The wave end stops this routine; it is ending anyway, so it must not stop itself.
+    finishing_ = true;
     if (KSPlayManager::Instance) KSPlayManager::Instance->StartPlayWaveEndState();
+    isUpdaing = false;
+    finishing_ = false;
 }
 
 HL_REGISTER_COMPONENT(KSTDObstacleContainer);

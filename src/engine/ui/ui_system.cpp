@@ -214,8 +214,10 @@ void RunPass(CanvasDrawList* list) {
     s.raycast.clear();
     s.clipStack.clear();
     s.sorted.assign(s.canvases.begin(), s.canvases.end());
-    std::stable_sort(s.sorted.begin(), s.sorted.end(),
-                     [](const Canvas* x, const Canvas* y) { return x->sortingOrder < y->sortingOrder; });
+    // A stable insertion sort: a handful of canvases, and no buffer to allocate each frame.
+    for (std::size_t i = 1; i < s.sorted.size(); ++i)
+        for (std::size_t j = i; j > 0 && s.sorted[j]->sortingOrder < s.sorted[j - 1]->sortingOrder; --j)
+            std::swap(s.sorted[j], s.sorted[j - 1]);
     UiLayout layout{s, list};
     for (Canvas* c : s.sorted) layout.CanvasTree(*c);
 }

@@ -27,9 +27,11 @@ void KSUIScenePanel::Show() {
             if (canvasGroup) canvasGroup->alpha = v;
         })
         .OnComplete([this] {
+            fadingIn_ = false;
             if (KSUIScreenBlockBtn::Instance) KSUIScreenBlockBtn::Instance->Hide();
             OnFinishShow();
         });
+    fadingIn_ = true;
 }
 
 void KSUIScenePanel::Hide(bool removeShownScenePanelStack) {
@@ -37,6 +39,9 @@ void KSUIScenePanel::Hide(bool removeShownScenePanelStack) {
     HL_TRACE("panel_hide", {{"panel", gameObject().name()}, {"remove", removeShownScenePanelStack}});
     if (removeShownScenePanelStack && KSUIContainer::Instance) KSUIContainer::Instance->RemoveShownScenePanel(this);
     hl::Tween::Cancel(gameObject());
+    // A fade-in cut short never reaches its end, where the blocker comes down: lower it now.
+    if (fadingIn_ && KSUIScreenBlockBtn::Instance) KSUIScreenBlockBtn::Instance->Hide();
+    fadingIn_ = false;
     hl::Tween::Value(gameObject(), 1.0f, 0.0f, FadeDuration)
         .SetIgnoreTimeScale(ignoreTimeScale)
         .OnUpdate([this](float v) {

@@ -24,6 +24,7 @@ protected:
 
 private:
     bool isShown_ = false;
+    bool fadingIn_ = false;
 };
 
 }  // namespace game

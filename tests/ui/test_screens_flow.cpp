@@ -276,6 +276,7 @@ TEST_F(UiScreensFlow, PanelStackRulesAndFadesOnUnscaledTime) {
     EXPECT_GT(dialog->canvasGroup->alpha, 0.2f);  // fades while paused
     // Hidden during its fade-in: it stops at once and fades out from 1.
     dialog->Hide(true);
+    EXPECT_FALSE(KSUIScreenBlockBtn::Instance->isShown());  // touches are allowed again at once
     Step();
     EXPECT_GT(dialog->canvasGroup->alpha, 0.8f);
     RunFor(0.4);

@@ -5,9 +5,13 @@
 #include "app/command_line.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
+#include "game/ks_autoplay_driver.h"
 #include "platform/engine.h"
+#include "platform/engine/ui.h"
+#include "platform/localization.h"
 #include "runtime/desktop/desktop_runtime.h"
 #include "runtime/headless/headless_runtime.h"
+#include "runtime/headless/script.h"
 
 namespace {
 
@@ -43,8 +47,18 @@ int main(int argc, char** argv) {
     }
     ApplyCommonOptions(*options);
 
+    // Script "click" lines find their targets on the UI canvas.
+    hl::ScriptPlayer::SetClickResolver([](const std::string& path) { return hl::UiScreenCentreOf(path); });
+
+    game::KSAutoplayDriver autoplay;
     hl::RuntimeHooks hooks;
-    hooks.boot = [](const hl::RunOptions& o) { game::Boot(o); };
+    hooks.boot = [](const hl::RunOptions& o) {
+        game::Boot(o);
+        // --lang wins over the language stored by an earlier launch.
+        if (o.language && !hl::Localization::SetCurrentLanguage(*o.language))
+            hl::LogWarning("Unknown language \"{}\"; keeping {}.", *o.language, hl::Localization::currentLanguage());
+    };
+    if (options->autoplay) hooks.beforeFrame = [&autoplay] { autoplay.BeforeFrame(); };
     if (!options->headless) return hl::RunDesktop(*options, hooks);
     hooks.screenshot = [](const std::string& file, int w, int h) { return hl::RenderSceneToPng(file, w, h); };
     return hl::RunHeadless(*options, hooks);

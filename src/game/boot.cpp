@@ -2,6 +2,7 @@
 
 #include "game/ks_const.h"
 #include "game/ks_settings.h"
+#include "game/ks_td_game_flow.h"
 #include "platform/engine.h"
 #include "platform/save_file.h"
 
@@ -12,6 +13,8 @@ void Boot(const hl::RunOptions&) {
     hl::SaveFile::SetDataDirectory(hl::Application::persistentDataPath());
     KSGameSettings::Reload();
     KSConst::ResetCaches();
+    // The play world follows the game's own state machine and player data.
+    KSTDGameFlow::Install();
     if (!hl::Scene::LoadAdditive("Splash")) hl::LogError("The splash scene is missing; the game cannot start.");
 }
 

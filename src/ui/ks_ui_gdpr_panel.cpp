@@ -1,8 +1,11 @@
 #include "ui/ks_ui_gdpr_panel.h"
 
+#include "audio/ks_sound_fx_manager.h"
+#include "data/ks_data_manager.h"
+#include "services/ks_analytics_manager.h"
+
 namespace game {
 
-// The answers (accept, deny) come with the settings screens' issue.
 void KSUIGDPRPanel::Awake() {
     if (Instance && Instance != this) {
         hl::GameObject::Destroy(&gameObject());
@@ -19,6 +22,23 @@ void KSUIGDPRPanel::OnApplicationQuit() {
     if (Instance == this) Instance = nullptr;
 }
 
+// Personalised adverts follow the answer once the advert networks exist.
+void KSUIGDPRPanel::OnClickAccepted() {
+    if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundUIClickNormal();
+    if (KSDataManager::Instance) KSDataManager::Instance->SetGDPRAccepted();
+    if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Enable();
+    Hide(true);
+}
+
+void KSUIGDPRPanel::OnClickDenied() {
+    if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundUIClickNormal();
+    if (KSDataManager::Instance) KSDataManager::Instance->SetGDPRDenied();
+    if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Disable();
+    Hide(true);
+}
+
 HL_REGISTER_COMPONENT(KSUIGDPRPanel);
+HL_REGISTER_UI_METHOD(KSUIGDPRPanel, OnClickAccepted);
+HL_REGISTER_UI_METHOD(KSUIGDPRPanel, OnClickDenied);
 
 }  // namespace game

@@ -11,6 +11,10 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
+
+    // The player's answer to the data-protection question.
+    void OnClickAccepted();
+    void OnClickDenied();
 };
 
 }  // namespace game

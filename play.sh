@@ -9,5 +9,7 @@ cmake --build "$build" -j "$(nproc)"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/src/hoplark" "$@"
 fi
-echo "No display found: running a headless, self-playing game for 60 simulated seconds (trace: $build/autoplay.jsonl)."
-exec "$build/src/hoplark" --headless --autoplay --seconds 60 --trace "$build/autoplay.jsonl" "$@"
+if [ $# -eq 0 ]; then set -- --seconds 60; fi
+echo "No display found: the game plays itself headless ($*); its trace goes to $build/autoplay.jsonl."
+"$build/src/hoplark" --headless --autoplay --trace "$build/autoplay.jsonl" "$@"
+echo "Done: $(grep -c '"event":"death"' "$build/autoplay.jsonl") runs played, $(grep -c '"event":"jump"' "$build/autoplay.jsonl") jumps."

@@ -234,8 +234,9 @@ void KSGameManager::StartPlayDeadBeginState() {
     Tell(&KSPlayManager::StartPlayDeadBeginState);
     Tell(&KSDataManager::StartPlayDeadBeginState);
     Tell(&KSTDContainer::StartPlayDeadBeginState);
-    StopRoutine("EnuTakePlayScreenshot");
+    // Started before the stop: a routine slot freed this frame must not be handed out again yet.
     StartRoutine(EnuTakeDeadScreenshot(), "EnuTakeDeadScreenshot");
+    StopRoutine("EnuTakePlayScreenshot");
 }
 
 void KSGameManager::StartPlayEndState() {

@@ -5,6 +5,7 @@
 #include "ui/ks_ui_container.h"
 #include "ui/ks_ui_play_pause_container.h"
 #include "ui/ks_ui_scene_panel.h"
+#include "world/ks_td_container.h"
 
 namespace game::test {
 namespace {
@@ -253,6 +254,8 @@ TEST_F(SpineTest, PlayScreenshotsFillTheRingAndTheDeathShotFollows) {
     CountingBackend backend;
     hl::RenderBackend::SetCurrent(&backend);
     Launch();
+    // The run must outlast 30 s: the play world, which would end it, sits this one out.
+    if (KSTDContainer::Instance) KSTDContainer::Instance->gameObject().SetActive(false);
     hl::GameObject::Create("Main Camera")->AddComponent<hl::Camera>();
     ASSERT_TRUE(RunUntil(S::Home, 1.0));
     gm()->StartHomeEndState();

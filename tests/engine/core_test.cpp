@@ -315,3 +315,17 @@ TEST(EngineRoutines, RestartRightAfterStopRunsOnce) {
     Frames(engine, 10);
     EXPECT_EQ(w->log.size(), 10u) << "a restarted routine must be resumed once per frame";
 }
+
+TEST(EngineResources, CopiesOfMeshesAndTexturesAreNewOnTheGpu) {
+    auto cube = Mesh::Cube();
+    cube->gpuHandle = 7;
+    cube->gpuRevision = cube->revision;
+    Mesh painted(*cube);
+    painted.SetColors(Color::Black());
+    EXPECT_EQ(painted.gpuHandle, 0u) << "a painted copy must upload to its own buffers";
+    EXPECT_EQ(cube->gpuHandle, 7u);
+    Texture2D tex(2, 2);
+    tex.gpuHandle = 3;
+    Texture2D copy(tex);
+    EXPECT_EQ(copy.gpuHandle, 0u);
+}

@@ -31,8 +31,21 @@ public:
     std::string text;
 };
 
+// What a renderer uploaded for an asset. A copy of the asset is new data on the GPU, so the
+// renderer's handle is never copied with it (a painted copy must not overwrite the original's upload).
+struct GpuCache {
+    mutable std::uint32_t gpuHandle = 0;  // renderer-owned (0 = not uploaded)
+    mutable std::uint32_t gpuRevision = 0;
+    GpuCache() = default;
+    GpuCache(const GpuCache&) {}
+    GpuCache& operator=(const GpuCache&) {
+        gpuHandle = gpuRevision = 0;
+        return *this;
+    }
+};
+
 // Pixels on the CPU; renderers upload on first use and re-upload when `revision` moves.
-class Texture2D : public Asset {
+class Texture2D : public Asset, public GpuCache {
 public:
     Texture2D() = default;
     Texture2D(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
@@ -42,9 +55,6 @@ public:
     std::uint32_t revision = 0;
     enum class Wrap { Clamp, Repeat } wrap = Wrap::Clamp;
     enum class Filter { Point, Bilinear } filter = Filter::Bilinear;
-    // Renderer-owned handle (0 = not uploaded).
-    mutable std::uint32_t gpuHandle = 0;
-    mutable std::uint32_t gpuRevision = 0;
     Color GetPixel(int x, int y) const;
     bool SavePng(const std::string& filePath) const;
 };
@@ -75,7 +85,7 @@ struct SubMesh {
     std::vector<std::uint32_t> indices;
 };
 
-class Mesh : public Asset {
+class Mesh : public Asset, public GpuCache {
 public:
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
@@ -83,8 +93,6 @@ public:
     std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
     std::uint32_t revision = 0;  // bump after editing so renderers re-upload
-    mutable std::uint32_t gpuHandle = 0;
-    mutable std::uint32_t gpuRevision = 0;
     void SetColors(const Color& c) {
         colors.assign(positions.size(), c);
         ++revision;

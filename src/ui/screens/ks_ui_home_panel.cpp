@@ -37,6 +37,10 @@ void ShowAchievementsView(M* manager) {
 
 void KSUIHomePlayModeBtn::Bind(hl::FieldBinder& f) {
     f("playMode", playMode);
+    f("selectedBgColor", selectedBgColor);
+    f("selectedIconColor", selectedIconColor);
+    f("unselectedBgColor", unselectedBgColor);
+    f("unselectedIconColor", unselectedIconColor);
     std::vector<std::string> paths;
     f("arrIconSprite", paths);
     arrIconSprite.clear();
@@ -53,14 +57,14 @@ void KSUIHomePlayModeBtn::Awake() {
 
 void KSUIHomePlayModeBtn::Selected() {
     if (selectedIconImg) selectedIconImg->SetEnabled(true);
-    if (bgImg) bgImg->color = hl::Color::White();
-    if (playModeIconImg) playModeIconImg->color = hl::Color::Black();
+    if (bgImg) bgImg->color = selectedBgColor;
+    if (playModeIconImg) playModeIconImg->color = selectedIconColor;
 }
 
 void KSUIHomePlayModeBtn::Unselected() {
     if (selectedIconImg) selectedIconImg->SetEnabled(false);
-    if (bgImg) bgImg->color = hl::Color::Black();
-    if (playModeIconImg) playModeIconImg->color = hl::Color::White();
+    if (bgImg) bgImg->color = unselectedBgColor;
+    if (playModeIconImg) playModeIconImg->color = unselectedIconColor;
 }
 
 void KSUIHomePlayModeBtn::ChangeSpriteIndex() {

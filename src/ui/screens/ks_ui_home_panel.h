@@ -19,6 +19,11 @@ public:
     hl::Image* playModeIconImg = nullptr;
     std::vector<std::shared_ptr<hl::Sprite>> arrIconSprite;
     int iconSpriteIndex = 0;
+    // Tints of the two looks; the layout overrides them when its icon frames are full-colour pictures.
+    hl::Color selectedBgColor = hl::Color::White();
+    hl::Color selectedIconColor = hl::Color::Black();
+    hl::Color unselectedBgColor = hl::Color::Black();
+    hl::Color unselectedIconColor = hl::Color::White();
 
     void Bind(hl::FieldBinder& f) override;
     void Awake() override;

@@ -9,18 +9,7 @@
 #include <string>
 
 #include "platform/engine/draw2d.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -80,7 +69,7 @@ void BM_CanvasFrame(benchmark::State& state) {
     CanvasDrawList list;
     const float pixelScale = static_cast<float>(state.range(0)) / kCanvasReferenceHeight;
     for (int i = 0; i < 3; ++i) BuildFrame(list, scene, pixelScale);  // warm: glyphs built, buffers grown
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         BuildFrame(list, scene, pixelScale);
@@ -88,7 +77,7 @@ void BM_CanvasFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames) : 0.0;
+        frames ? static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames) : 0.0;
     state.counters["vertices"] = static_cast<double>(list.vertices().size());
     state.counters["batches"] = static_cast<double>(list.batches().size());
 }

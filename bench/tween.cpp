@@ -8,18 +8,8 @@
 
 #include "platform/engine.h"
 #include "platform/tween.h"
+#include "support/alloc_counter.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -44,13 +34,13 @@ void BM_FrameWithTweens(benchmark::State& state) {
         }
     }
     for (int i = 0; i < 10; ++i) engine.Frame(1.0 / 60);
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) {
         engine.Frame(1.0 / 60);
         benchmark::DoNotOptimize(sink);
     }
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FrameWithTweens)->Arg(0)->Arg(100)->Arg(1000);
 
@@ -60,14 +50,14 @@ void BM_StartAndFinish(benchmark::State& state) {
     GameObject* go = GameObject::Create("Panel");
     int done = 0;
     for (int i = 0; i < 10; ++i) engine.Frame(1.0 / 60);
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) {
         for (int i = 0; i < 10; ++i) Tween::Scale(*go, {1, 1, 1}, 0.01f).OnComplete([&done] { ++done; });
         engine.Frame(1.0 / 60);
     }
     benchmark::DoNotOptimize(done);
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_StartAndFinish);
 

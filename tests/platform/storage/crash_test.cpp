@@ -1,59 +1,18 @@
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <random>
 #include <string>
 
 #include "storage_fixture.h"
+#include "support/kill_at_random.h"
 
 namespace hl::storage_test {
 namespace {
 
 using StorageCrashTest = StorageTest;
 
-// Starts the coin-adding helper, lets it run for `runFor`, kills it with SIGKILL and returns
-// everything it printed.
 std::string RunAndKill(const std::filesystem::path& dir, std::chrono::milliseconds runFor) {
-    const char* program = HOPLARK_BINARY_DIR "/tests/storage_crash_main";
-    int out[2];
-    if (pipe(out) != 0) return {};
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execl(program, program, dir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string printed;
-    char buffer[4096];
-    auto readSome = [&](int timeoutMs) {
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;
-        ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) return false;
-        printed.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    };
-    // Drain while it runs, so a full pipe never holds the helper up.
-    auto deadline = std::chrono::steady_clock::now() + runFor;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        readSome(static_cast<int>(std::max<long>(1, left.count())));
-    }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    while (readSome(100)) {
-    }
-    close(out[0]);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "helper did not run: status " << status;
-    return printed;
+    return testsupport::RunAndKill(HOPLARK_BINARY_DIR "/tests/storage_crash_main", dir, runFor);
 }
 
 // The last whole line the helper printed, or nothing.

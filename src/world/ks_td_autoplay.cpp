@@ -1,8 +1,9 @@
 #include "world/ks_td_autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "game/ks_const.h"
+#include "world/ks_td_camera.h"
 #include "world/ks_td_container.h"
 #include "world/ks_td_obstacle.h"
 #include "world/ks_world_flow.h"
@@ -10,28 +11,322 @@
 namespace game {
 
 namespace {
-constexpr hl::LayerMask ObstacleMask = 1u << KSConst::LayerObstacle;
-constexpr float Margin = 0.55f;  // the character's radius and a little room
+constexpr float Radius = 0.35f;        // the character's circle
+constexpr float SkinRadius = 0.01f;    // solid boxes keep this skin in the physics
+constexpr float HitMargin = 0.06f;     // closer than this to an obstacle counts as a hit
+constexpr float ClearCap = 1.2f;       // clearance beyond this earns nothing more
+constexpr float Restitution = 0.2f;    // the character's and the walls' bounciness
+constexpr float BounceThreshold = 1.0f;
+constexpr float DeadLineMargin = 0.6f;
+constexpr float LookRangeY = 24.0f;    // obstacles farther than this above or below are left out
 
-bool FreeAt(float x, float y0, float y1) {
-    for (float y = y0; y <= y1 + 1e-3f; y += 0.3f)
-        for (float dx : {-Margin, 0.0f, Margin})
-            if (hl::Physics2D::OverlapPoint({x + dx, y}, ObstacleMask)) return false;
-    return true;
-}
+// Tap times to try, in frames from now, and the waits before the second tap.
+constexpr std::array<int, 11> FirstTapFrames{0, 2, 4, 6, 8, 11, 14, 18, 22, 27, 33};
+constexpr std::array<int, 6> SecondTapWaits{8, 12, 16, 20, 25, 30};
+constexpr int HorizonSteps = 80;       // 1.6 s ahead
+constexpr int HardAfterLastTap = 20;   // the planned part ends this many steps after the second tap
+constexpr int PolicyTapGap = 18;       // the continuation taps at most this often, in steps
+constexpr float PolicyTapBelowVy = -2.0f;
+constexpr int ReplanFrames = 6;        // a fresh plan at least this often
+
+float Rad(float degrees) { return degrees * hl::Mathf::Deg2Rad; }
 }  // namespace
 
-bool KSTDAutoplayer::FindOpening(float lineY, float band, float fromX, float& outX) {
-    const float half = KSTDContainer::GoundWidth / 2 - Margin;
-    bool found = false;
-    float best = 0;
-    for (float x = -half; x <= half + 1e-3f; x += 0.25f) {
-        if (!FreeAt(x, lineY - band / 2 - 0.5f, lineY + band / 2 + 0.5f)) continue;
-        if (!found || std::abs(x - fromX) < std::abs(best - fromX)) best = x;
-        found = true;
+void KSTDAutoplayer::Jump(Body& b, float dir) {
+    if (dir != 0) b.dir = dir;
+    b.kinematic = false;
+    b.vx = b.dir * KSTDCharacter::JumpSpeedX;
+    b.vy = KSTDCharacter::JumpSpeedY;
+}
+
+bool KSTDAutoplayer::Observe(Body& out) {
+    KSTDFlow& flow = KSTDFlow::Get();
+    const KSGameState s = flow.currGameState();
+    if (s != KSGameState::PlayBegin && s != KSGameState::Play) return false;
+    KSTDUserContainer* user = KSTDUserContainer::Instance;
+    KSTDCharacter* ch = user ? user->character() : nullptr;
+    if (!ch || !ch->rigidbody2D || !ch->collider2D || !ch->collider2D->enabled()) return false;
+
+    const hl::Vector3 p = ch->GetPos();
+    out.x = p.x;
+    out.y = p.y;
+    out.kinematic = ch->rigidbody2D->isKinematic();
+    const hl::Vector2 v = out.kinematic ? hl::Vector2(0, 0) : ch->rigidbody2D->velocity();
+    out.vx = v.x;
+    out.vy = v.y;
+    oneTap_ = flow.playMode() != KSPlayMode::UpLeftRight;
+    out.dir = flow.playJumpDir();
+    if (out.dir == 0) out.dir = out.x > 0 ? -1.0f : 1.0f;
+
+    now_ = hl::Time::time();
+    stepDt_ = hl::Time::fixedDeltaTime();
+    const float dt = hl::Time::deltaTime();
+    frameDt_ = dt > 0 ? dt : 1.0f / 60;
+    gravityY_ = hl::Physics2D::gravity().y;
+
+    out.camY = p.y;
+    deadLineOn_ = false;
+    if (KSTDCamContainer* cam = KSTDCamContainer::Instance) {
+        out.camY = cam->vec3Pos.y;
+        deadLineDist_ = -cam->DeadLineDistance;
+        deadLineOn_ = cam->deadLine && (cam->deadLine->isShown() || cam->vec3Pos.y > cam->deadLineShowPosY - 3);
     }
-    outX = found ? best : 0.0f;
-    return found;
+
+    // Side walls, the ground and the wall bumps: solid boxes.
+    const float w = KSTDContainer::GoundWidth;
+    solidCount_ = 0;
+    auto addSolid = [this](Solid s) {
+        if (solidCount_ < MaxSolids) solids_[static_cast<std::size_t>(solidCount_++)] = s;
+    };
+    addSolid({-1.5f * w, -0.5f * w, -1e6f, 1e6f, true});
+    addSolid({0.5f * w, 1.5f * w, -1e6f, 1e6f, true});
+    if (KSTDContainer* root = KSTDContainer::Instance; root && root->groundTrans) {
+        const hl::Vector3 gp = root->groundTrans->position();
+        const hl::Vector3 gs = root->groundTrans->localScale();
+        addSolid({gp.x - gs.x / 2, gp.x + gs.x / 2, gp.y - gs.y / 2, gp.y + gs.y / 2, false});
+    }
+
+    boxCount_ = 0;
+    KSTDObstaclePool* pool = KSTDObstaclePool::Instance;
+    if (!pool) return true;
+    for (KSTDObstacleLine* line : pool->llUsingObsLine) {
+        const float lineY = line->GetPosY();
+        if (std::abs(lineY - out.y) > LookRangeY) continue;
+        if (KSTDObstacleWall* bump = line->obsWall; bump && bump->gameObject().activeSelf()) {
+            for (hl::GameObject* cube : bump->arrCubeObj) {
+                if (!cube->activeSelf()) continue;
+                const hl::Vector3 cp = cube->transform().position();
+                const hl::Vector3 cs = cube->transform().localScale();
+                const float cx = bump->moveToX + cube->transform().localPosition().x;  // where its slide ends
+                addSolid({cx - cs.x / 2, cx + cs.x / 2, cp.y - cs.y / 2, cp.y + cs.y / 2, true});
+            }
+        }
+        const float angleC = line->centerTrans ? line->centerTrans->localEulerAngles().z : 0.0f;
+        for (KSTDObstacle* obs : line->llObstacle) {
+            if (!obs->IsShown() || boxCount_ >= MaxBoxes) continue;
+            Box& b = boxes_[static_cast<std::size_t>(boxCount_++)];
+            const hl::Vector3 lp = obs->transform().localPosition();
+            b.lineY = lineY;
+            b.cosC = std::cos(Rad(angleC));
+            b.sinC = std::sin(Rad(angleC));
+            b.lx = lp.x;
+            b.ly = lp.y;
+            b.angle = angleC + obs->transform().localEulerAngles().z;
+            b.hx = std::abs(obs->vec3Scale.x) / 2;
+            b.hy = std::abs(obs->vec3Scale.y) / 2;
+            b.motion = obs->motion.kind == KSTDObstacleMotion::Kind::None ? nullptr : &obs->motion;
+            float lx0 = b.lx, lx1 = b.lx, ly0 = b.ly, ly1 = b.ly;
+            float extent = 0;
+            const bool turning = b.motion && b.motion->kind == KSTDObstacleMotion::Kind::RotateZ;
+            if (b.motion && !turning) {
+                float& lo = b.motion->kind == KSTDObstacleMotion::Kind::MoveLocalY ? ly0 : lx0;
+                float& hi = b.motion->kind == KSTDObstacleMotion::Kind::MoveLocalY ? ly1 : lx1;
+                lo = std::min(b.motion->from, b.motion->to);
+                hi = std::max(b.motion->from, b.motion->to);
+            }
+            if (turning) {
+                b.angle = angleC;  // the turn is added per pose
+                extent = std::sqrt(b.hx * b.hx + b.hy * b.hy);
+            } else {
+                b.cosA = std::cos(Rad(b.angle));
+                b.sinA = std::sin(Rad(b.angle));
+                extent = std::abs(b.sinA) * b.hx + std::abs(b.cosA) * b.hy;
+            }
+            const float c0 = b.sinC * lx0, c1 = b.sinC * lx1, d0 = b.cosC * ly0, d1 = b.cosC * ly1;
+            b.yLo = lineY + std::min(c0, c1) + std::min(d0, d1) - extent;
+            b.yHi = lineY + std::max(c0, c1) + std::max(d0, d1) + extent;
+        }
+    }
+    return true;
+}
+
+float KSTDAutoplayer::Clearance(const Box& b, float time, float x, float y) const {
+    float lx = b.lx, ly = b.ly, cosA = b.cosA, sinA = b.sinA;
+    if (b.motion) {
+        const float v = b.motion->ValueAt(time);
+        switch (b.motion->kind) {
+            case KSTDObstacleMotion::Kind::MoveLocalY: ly = v; break;
+            case KSTDObstacleMotion::Kind::RotateZ:
+                cosA = std::cos(Rad(b.angle + v));
+                sinA = std::sin(Rad(b.angle + v));
+                break;
+            default: lx = v; break;
+        }
+    }
+    const float dx = x - (b.cosC * lx - b.sinC * ly);
+    const float dy = y - (b.lineY + b.sinC * lx + b.cosC * ly);
+    const float ax = std::abs(cosA * dx + sinA * dy) - b.hx;
+    const float ay = std::abs(-sinA * dx + cosA * dy) - b.hy;
+    if (ax <= 0 && ay <= 0) return std::max(ax, ay) - Radius;
+    const float qx = std::max(ax, 0.0f), qy = std::max(ay, 0.0f);
+    return std::sqrt(qx * qx + qy * qy) - Radius;
+}
+
+bool KSTDAutoplayer::Step(Body& b, float time, float& clearance) const {
+    if (!b.kinematic) {
+        b.vy += gravityY_ * stepDt_;
+        b.x += b.vx * stepDt_;
+        b.y += b.vy * stepDt_;
+        const float r = Radius + SkinRadius;
+        for (int i = 0; i < solidCount_; ++i) {
+            const Solid& s = solids_[static_cast<std::size_t>(i)];
+            const float px = std::clamp(b.x, s.x0, s.x1), py = std::clamp(b.y, s.y0, s.y1);
+            float nx = b.x - px, ny = b.y - py;
+            const float d2 = nx * nx + ny * ny;
+            if (d2 >= r * r) continue;
+            float push = 0;
+            if (d2 > 1e-10f) {
+                const float d = std::sqrt(d2);
+                nx /= d;
+                ny /= d;
+                push = r - d;
+            } else {  // centre inside: out through the nearest face
+                const float l = b.x - s.x0, rr = s.x1 - b.x, dn = b.y - s.y0, up = s.y1 - b.y;
+                const float m = std::min({l, rr, dn, up});
+                nx = m == l ? -1.0f : m == rr ? 1.0f : 0.0f;
+                ny = nx != 0 ? 0.0f : (m == dn ? -1.0f : 1.0f);
+                push = m + r;
+            }
+            b.x += nx * push;
+            b.y += ny * push;
+            const float vn = b.vx * nx + b.vy * ny;
+            if (vn < 0) {
+                const float after = vn < -BounceThreshold ? -Restitution * vn : 0.0f;
+                b.vx += (after - vn) * nx;
+                b.vy += (after - vn) * ny;
+            }
+            if (s.wall) b.dir = b.x < 0 ? 1.0f : -1.0f;
+        }
+        for (int i = 0; i < boxCount_; ++i) {
+            const Box& o = boxes_[static_cast<std::size_t>(i)];
+            if (b.y + Radius + ClearCap < o.yLo || b.y - Radius - ClearCap > o.yHi) continue;
+            const float c = Clearance(o, time, b.x, b.y);
+            clearance = std::min(clearance, c);
+            if (c < HitMargin) return false;
+        }
+    }
+    // The rig: it closes on a character above it, and creeps up one unit a second otherwise.
+    const float d = b.y - b.camY;
+    if (d >= 0) {
+        const float slow = 1.0f - std::min(d / (deadLineDist_ * 0.25f / 0.35f), 1.0f);
+        b.camY += slow <= stepDt_ ? d : d * stepDt_ / slow;
+    } else {
+        b.camY += stepDt_;
+    }
+    return !deadLineOn_ || b.y - b.camY > -deadLineDist_ + DeadLineMargin;
+}
+
+float KSTDAutoplayer::Finish(Body b, int k, float clearHard, float y0) const {
+    int lastTap = k;
+    float clearSoft = ClearCap;
+    const int hardEnd = k + HardAfterLastTap;
+    const int end = std::max(HorizonSteps, hardEnd);
+    while (k < end) {
+        if (k >= hardEnd && k - lastTap >= PolicyTapGap && b.vy < PolicyTapBelowVy) {
+            Jump(b, oneTap_ ? 0.0f : (b.x > 0 ? -1.0f : 1.0f));
+            lastTap = k;
+        }
+        ++k;
+        if (!Step(b, StepTime(k), k <= hardEnd ? clearHard : clearSoft))
+            return (k <= hardEnd ? -1000.0f : -200.0f) + static_cast<float>(k);
+    }
+    return 4.0f * std::min(clearHard, 1.0f) + std::min(clearSoft, 1.0f) + 0.25f * (b.y - y0);
+}
+
+void KSTDAutoplayer::Plan(const Body& now) {
+    ++plansMade_;
+    const int dirCount = oneTap_ ? 1 : 2;
+    const float dirs[2] = {oneTap_ ? 0.0f : -1.0f, 1.0f};
+    Course best;
+    best.score = -1e30f;
+
+    Body coast = now;
+    int coastSteps = 0;
+    float coastClear = ClearCap;
+    bool coastAlive = true;
+    for (const int f1 : FirstTapFrames) {
+        const int s1 = StepsBy(f1 + 1);
+        while (coastAlive && coastSteps < s1) coastAlive = Step(coast, StepTime(++coastSteps), coastClear);
+        if (!coastAlive) break;  // waiting longer only falls further
+        for (int di = 0; di < dirCount; ++di) {
+            Body b1 = coast;
+            Jump(b1, dirs[di]);
+            int k1 = s1;
+            float clear1 = coastClear;
+            bool alive1 = true;
+            for (const int wait : SecondTapWaits) {
+                const int s2 = StepsBy(f1 + wait + 1);
+                while (alive1 && k1 < s2) alive1 = Step(b1, StepTime(++k1), clear1);
+                for (int dj = 0; dj < dirCount; ++dj) {
+                    float score = -1000.0f + static_cast<float>(k1);
+                    if (alive1) {
+                        Body b2 = b1;
+                        Jump(b2, dirs[dj]);
+                        score = Finish(b2, s2, clear1, now.y);
+                    }
+                    if (score > best.score) {
+                        best.valid = true;
+                        best.score = score;
+                        best.tapFrame[0] = frame_ + f1;
+                        best.tapFrame[1] = frame_ + f1 + wait;
+                        best.dir[0] = dirs[di];
+                        best.dir[1] = dirs[dj];
+                    }
+                }
+                if (!alive1) break;
+            }
+        }
+    }
+    course_ = best;
+    replanAt_ = frame_ + ReplanFrames;
+}
+
+float KSTDAutoplayer::Replay(const Body& now) const {
+    Body b = now;
+    int k = 0;
+    float clear = ClearCap;
+    for (int i = 0; i < 2; ++i) {
+        const auto f = static_cast<int>(course_.tapFrame[i] - frame_);
+        if (f < 0) continue;
+        const int s = StepsBy(std::min(f + 1, MaxFrames));
+        while (k < s)
+            if (!Step(b, StepTime(++k), clear)) return -1000.0f + static_cast<float>(k);
+        Jump(b, course_.dir[i]);
+    }
+    return Finish(b, k, clear, now.y);
+}
+
+void KSTDAutoplayer::TrackSteps(const Body& now) {
+    const float step = stepDt_, dt = frameDt_;
+    float lo = accLo_ + dt, hi = accHi_ + dt;
+    if (tracking_ && !now.kinematic) {
+        // Only a step moves a free body, so whether it moved tells whether the last frame had a step.
+        const bool moved = now.x != lastX_ || now.y != lastY_;
+        const float n = moved ? std::max(1.0f, std::floor((lo + hi) / 2 / step)) : 0.0f;
+        const float nlo = std::max(lo, n * step), nhi = std::min(hi, (n + 1) * step);
+        if (nlo < nhi) {
+            lo = nlo;
+            hi = nhi;
+        } else {  // the clock moved under us (a new step length): start again from this sighting
+            lo = moved ? n * step : std::max(lo, dt);
+            hi = moved ? n * step + std::min(dt, step) : step;
+        }
+        lo -= n * step;
+        hi -= n * step;
+    } else {
+        const float n = std::floor((lo + hi) / 2 / step);
+        lo = std::max(lo - n * step, 0.0f);
+        hi = std::min(hi - n * step, step);
+        if (lo >= hi) lo = 0, hi = step;
+    }
+    accLo_ = lo;
+    accHi_ = hi;
+    tracking_ = !now.kinematic;
+    lastX_ = now.x;
+    lastY_ = now.y;
+    const float mid = (lo + hi) / 2;
+    for (int j = 0; j <= MaxFrames; ++j)
+        stepsBy_[static_cast<std::size_t>(j)] = static_cast<int>(std::floor((mid + static_cast<float>(j) * dt) / step));
 }
 
 void KSTDAutoplayer::Press(hl::KeyCode key) {
@@ -50,52 +345,31 @@ void KSTDAutoplayer::BeforeFrame() {
         up.key = held_;
         hl::Input::Queue(up);
         held_ = hl::KeyCode::None;
+    }
+    ++frame_;
+    Body now;
+    if (!Observe(now)) {
+        tracking_ = false;
+        course_.valid = false;
         return;
     }
-    if (waitFrames_ > 0) {
-        --waitFrames_;
-        return;
+    TrackSteps(now);
+    // A new line, a tap made or the plan's time up: think again; otherwise check the plan still holds.
+    KSTDObstaclePool* pool = KSTDObstaclePool::Instance;
+    const void* newest = pool && !pool->llUsingObsLine.empty() ? pool->llUsingObsLine.back() : nullptr;
+    const std::size_t lines = pool ? pool->llUsingObsLine.size() : 0;
+    bool replan = !course_.valid || frame_ >= replanAt_ || course_.tapFrame[0] < frame_ || newest != newestLine_ ||
+                  lines != lineCount_;
+    newestLine_ = newest;
+    lineCount_ = lines;
+    if (!replan) {
+        const float score = Replay(now);
+        replan = score < course_.score - 0.5f;
     }
-    KSTDFlow& flow = KSTDFlow::Get();
-    const KSGameState s = flow.currGameState();
-    if (s != KSGameState::PlayBegin && s != KSGameState::Play) return;
-    KSTDUserContainer* user = KSTDUserContainer::Instance;
-    KSTDCharacter* ch = user ? user->character() : nullptr;
-    if (!ch || !ch->rigidbody2D) return;
-    const hl::Vector3 p = ch->GetPos();
-    const float vy = ch->rigidbody2D->isKinematic() ? 0.0f : ch->rigidbody2D->velocity().y;
-
-    // Try the hop each way: the path of a jump from here, sampled over its rise.
-    auto pathFree = [&](float dir) {
-        for (float t = 0.03f; t <= 0.5f; t += 0.03f) {
-            float x = p.x + dir * 8.0f * t;
-            const float half = KSTDContainer::GoundWidth / 2 - 0.35f;
-            if (x > half) x = 2 * half - x;  // the wall turns it back
-            if (x < -half) x = -2 * half - x;
-            const float y = p.y + 20.0f * t - 25.0f * t * t;
-            if (!FreeAt(x, y - 0.45f, y + 0.45f)) return false;
-        }
-        return true;
-    };
-    const bool falling = vy <= 0.5f;
-    if (!falling && vy > -12.0f) return;
-    float targetX = 0;
-    FindOpening(p.y + 4.0f, 1.0f, p.x, targetX);
-    const float prefer = targetX > p.x ? 1.0f : -1.0f;
-    float dir = 0;
-    if (flow.playMode() == KSPlayMode::UpLeftRight) {
-        if (pathFree(prefer)) dir = prefer;
-        else if (pathFree(-prefer)) dir = -prefer;
-    } else if (pathFree(flow.playJumpDir())) {
-        dir = flow.playJumpDir();
-    }
-    if (dir == 0) {
-        if (vy > -12.0f) return;  // wait for the way to clear while there is room to fall
-        dir = prefer;
-    }
-    Press(flow.playMode() == KSPlayMode::UpLeftRight ? (dir > 0 ? hl::KeyCode::Right : hl::KeyCode::Left)
-                                                     : hl::KeyCode::Right);
-    waitFrames_ = 6;
+    if (replan) Plan(now);
+    if (!course_.valid || course_.tapFrame[0] != frame_) return;
+    const float dir = oneTap_ ? now.dir : course_.dir[0];
+    Press(oneTap_ ? hl::KeyCode::Right : (dir > 0 ? hl::KeyCode::Right : hl::KeyCode::Left));
 }
 
 }  // namespace game

@@ -86,6 +86,32 @@ float DiamondLineFactor(int n, int difficultyPlusWave) {
 
 // ---- one obstacle ----
 
+float KSTDObstacleMotion::ValueAt(float time) const {
+    const float clock = time - startTime;
+    if (kind == Kind::None || clock <= 0 || duration <= 0) return from;
+    switch (kind) {
+        case Kind::MoveLocalX:
+        case Kind::MoveLocalY: {
+            const float legs = std::floor(clock / duration);
+            float ratio = clock / duration - legs;
+            if (static_cast<long long>(legs) % 2 == 1) ratio = 1 - ratio;  // the way back
+            return from + (to - from) * hl::EaseValue(ease, ratio);
+        }
+        case Kind::RotateZ: {
+            const float ratio = clock / duration - std::floor(clock / duration);
+            return from + to * hl::EaseValue(ease, ratio);  // each turn starts again from the same angle
+        }
+        case Kind::Compressor: {
+            const float p = clock - 3.0f * std::floor(clock / 3.0f);
+            if (p < 2.0f) return from + (to - from) * hl::EaseValue(ease, p / 2.0f);
+            if (p < 2.5f) return to + (from - to) * hl::EaseValue(hl::Ease::InCirc, (p - 2.0f) / 0.5f);
+            return from;
+        }
+        case Kind::None: break;
+    }
+    return from;
+}
+
 void KSTDObstacle::Create() {
     rigidbody2D = GetComponent<hl::Rigidbody2D>();
     if (rigidbody2D) rigidbody2D->SetSimulated(false);
@@ -103,6 +129,7 @@ void KSTDObstacle::Create() {
 
 void KSTDObstacle::Show(KSObstacleType type, float localPosX, float scaleX, float scaleY) {
     obsType = type;
+    motion = {};
     gameObject().SetActive(true);
     transform().SetLocalPosition({localPosX, 0, 0});
     transform().SetLocalEulerAngles(type == KSObstacleType::DiamondRot ? hl::Vector3(0, 0, 45) : hl::Vector3(0));
@@ -125,6 +152,7 @@ void KSTDObstacle::SetColor(KSObstacleType type) {
 void KSTDObstacle::Hide() {
     hl::Tween::Cancel(gameObject());
     CancelInvoke();
+    motion = {};
     if (rigidbody2D) rigidbody2D->SetSimulated(false);
     gameObject().SetActive(false);
 }
@@ -133,16 +161,19 @@ bool KSTDObstacle::IsShown() const { return gameObject().activeSelf(); }
 
 void KSTDObstacle::SetAniMoveLocalX(float targetPos, float duration, float delay) {
     tweenType = DrawMoveEase(CurrentWave());
+    RecordMotion(KSTDObstacleMotion::Kind::MoveLocalX, transform().localPosition().x, targetPos, duration, delay);
     hl::Tween::MoveLocalX(gameObject(), targetPos, duration).SetEase(tweenType).SetLoopPingPong(-1).SetDelay(delay);
 }
 
 void KSTDObstacle::SetAniMoveLocalY(float targetPos, float duration, float delay) {
     tweenType = DrawMoveEase(CurrentWave());
+    RecordMotion(KSTDObstacleMotion::Kind::MoveLocalY, transform().localPosition().y, targetPos, duration, delay);
     hl::Tween::MoveLocalY(gameObject(), targetPos, duration).SetEase(tweenType).SetLoopPingPong(-1).SetDelay(delay);
 }
 
 void KSTDObstacle::SetAniRotateZ(float addTarget, float duration, float delay) {
     tweenType = DrawMoveEase(CurrentWave());
+    RecordMotion(KSTDObstacleMotion::Kind::RotateZ, transform().localEulerAngles().z, addTarget, duration, delay);
     hl::Tween::RotateAroundZ(gameObject(), addTarget, duration).SetEase(tweenType).SetLoopClamp(-1).SetDelay(delay);
 }
 
@@ -150,7 +181,19 @@ void KSTDObstacle::SetAniCompressor(float closePosX, float openPosX) {
     tweenType = DrawCompressorEase(CurrentWave());
     compressorClose_ = closePosX;
     compressorOpen_ = openPosX;
+    RecordMotion(KSTDObstacleMotion::Kind::Compressor, closePosX, openPosX, 2.0f, 3.0f);
     InvokeRepeating("CompressorOpen", 3.0f, 3.0f, [this] { CompressorOpen(); });
+}
+
+// A motion started now takes its first step in this frame's tween phase, so its clock already counts
+// this frame's delta; the delay holds it still until then.
+void KSTDObstacle::RecordMotion(KSTDObstacleMotion::Kind kind, float from, float to, float duration, float delay) {
+    motion.kind = kind;
+    motion.ease = tweenType;
+    motion.from = from;
+    motion.to = to;
+    motion.duration = duration;
+    motion.startTime = hl::Time::time() - hl::Time::deltaTime() + delay;
 }
 
 void KSTDObstacle::CompressorOpen() {

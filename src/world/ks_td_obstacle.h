@@ -1,6 +1,7 @@
 #pragma once
 // Obstacles: the kinds, one obstacle and its motions, the wall bump, the lines, the pool and the
 // container that places lines ahead of the climbing character, wave by wave.
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string_view>
@@ -39,6 +40,20 @@ hl::Ease DrawCompressorEase(int wave);
 // Diamond line factor L(n) for difficulty plus wave.
 float DiamondLineFactor(int n, int difficultyPlusWave);
 
+// What an obstacle's running motion does, kept so a player can look ahead: the same clock and easing
+// as the tween or delayed call that drives it.
+struct KSTDObstacleMotion {
+    enum class Kind : std::uint8_t { None, MoveLocalX, MoveLocalY, RotateZ, Compressor };
+    Kind kind = Kind::None;
+    hl::Ease ease = hl::Ease::Linear;
+    float from = 0;      // start value: local x or y, local z angle, or the compressor's closed world x
+    float to = 0;        // end value, the angle added, or the compressor's open world x
+    float duration = 1;  // one leg
+    float startTime = 0; // scaled time at which the motion's own clock reads 0 (after its delay)
+    // The moved value at scaled time `time`.
+    float ValueAt(float time) const;
+};
+
 class KSTDObstacle : public hl::Component {
 public:
     void Create();
@@ -57,10 +72,12 @@ public:
     hl::Transform* faceTrans = nullptr;
     hl::Ease tweenType = hl::Ease::Linear;
     KSObstacleType obsType = KSObstacleType::None;
+    KSTDObstacleMotion motion;
 
 private:
     void SetColor(KSObstacleType type);
     void CompressorOpen();
+    void RecordMotion(KSTDObstacleMotion::Kind kind, float from, float to, float duration, float delay);
     float compressorClose_ = 0;
     float compressorOpen_ = 0;
 };

@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/ks_bgm_manager.h"
 #include "audio/ks_sound_fx_manager.h"
 #include "data/ks_data_manager.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
 #include "game/ks_game_manager.h"
 #include "platform/engine.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/draw2d.h"
 #include "platform/engine/ui.h"
 #include "platform/localization.h"
 #include "platform/save_file.h"
@@ -58,8 +61,8 @@ protected:
         hl::Resources::SetRoot(MakeResourceRoot(dir).string());
         hl::PlatformState& p = hl::Platform();
         p.persistentDataPath = (dir / "data").string();
-        p.screenWidth = 1080;
-        p.screenHeight = 1920;
+        p.screenWidth = screenWidth;
+        p.screenHeight = screenHeight;
         p.dpi = 480;
         hl::Random::InitState(11);
         hl::Localization::SetPersistence(false);
@@ -79,6 +82,8 @@ protected:
         hl::SaveFile::CloseAll();
         hl::Resources::SetRoot(oldRoot);
         hl::Platform().dpi = 0;
+        hl::Platform().screenWidth = 1080;
+        hl::Platform().screenHeight = 1920;
         fs::remove_all(dir);
     }
     KSGameManager* gm() { return KSGameManager::Instance; }
@@ -127,6 +132,8 @@ protected:
         if (gm()->currGameState == S::PlayDeadBegin) gm()->StartPlayEndState();
     }
 
+    // The screen the game boots on; shape tests set it before SetUp.
+    int screenWidth = 1080, screenHeight = 1920;
     fs::path dir;
     std::string oldRoot;
     std::unique_ptr<hl::Engine> engine;
@@ -309,6 +316,158 @@ TEST_F(UiScreensFlow, MutedEffectsStaySilent) {
     EXPECT_NE(sounds.back().dump().find("Walk 2 Foot 1"), std::string::npos);
     for (auto& s : sounds) EXPECT_EQ(s.dump().find("Tie game 3"), std::string::npos);
 }
+
+TEST_F(UiScreensFlow, MutedMusicStaysSilentThroughAdvertsAndResumesWhereItPaused) {
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    auto* bgm = KSBGMManager::Instance;
+    ASSERT_NE(bgm, nullptr);
+    ASSERT_NE(bgm->audioSource, nullptr);
+    ASSERT_TRUE(bgm->audioSource->clip) << "the main scene has no music clip";
+    auto* backend = dynamic_cast<hl::NullAudioBackend*>(&hl::AudioBackend::Current());
+    ASSERT_NE(backend, nullptr);
+    EXPECT_TRUE(bgm->audioSource->isPlaying());
+
+    bgm->SetMute(true);
+    EXPECT_FALSE(bgm->audioSource->isPlaying());
+    const double pausedAt = backend->PlaybackPosition(*bgm->audioSource);
+    bgm->Pause();  // an advert opens and closes while muted
+    RunFor(1.0);
+    bgm->Play();
+    EXPECT_FALSE(bgm->audioSource->isPlaying());
+
+    bgm->SetMute(false);
+    EXPECT_TRUE(bgm->audioSource->isPlaying());
+    EXPECT_NEAR(backend->PlaybackPosition(*bgm->audioSource), pausedAt, 0.05);
+}
+
+TEST(UiResultWeekRange, RunsFromTheLastSundayToTheNextOne) {
+    hl::Localization::SetPersistence(false);
+    hl::Localization::SetCurrentLanguage("English");
+    using D = hl::DateTime;
+    // Sunday: the week starts today; Saturday: it started six days ago, also across a year's end.
+    EXPECT_EQ(KSUIResultLeaderboardTitleBar::WeekRangeText(D::FromCivil(2026, 12, 20, 0, 0, 1)),
+              "December 20 ~ December 27");
+    EXPECT_EQ(KSUIResultLeaderboardTitleBar::WeekRangeText(D::FromCivil(2026, 12, 26, 23, 59, 59)),
+              "December 20 ~ December 27");
+    EXPECT_EQ(KSUIResultLeaderboardTitleBar::WeekRangeText(D::FromCivil(2027, 1, 2, 12)),
+              "December 27 ~ January 3");
+}
+
+// ---- the layout on the shapes the game ships for ----
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+
+class UiScreensShapes : public UiScreensFlow, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        screenWidth = GetParam().width;
+        screenHeight = GetParam().height;
+        UiScreensFlow::SetUp();
+    }
+    hl::GameObject* Object(const std::string& path) { return hl::Scene::Find("Main/UI/" + path); }
+    hl::Rect RectOf(const std::string& path) {
+        hl::GameObject* go = Object(path);
+        EXPECT_NE(go, nullptr) << path;
+        auto* rt = go ? go->GetComponent<hl::RectTransform>() : nullptr;
+        return rt ? rt->canvasRect(true) : hl::Rect{};
+    }
+    // Where a single-line text's glyphs land, by its alignment.
+    hl::Rect InkOf(const std::string& path) {
+        hl::Rect r = RectOf(path);
+        auto* t = Object(path)->GetComponent<hl::Text>();
+        const float w = hl::Font::Default()->Measure(t->GetText(), t->fontSize).x;
+        const int column = static_cast<int>(t->style.align) % 3;
+        const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
+        return {x, r.y, w, r.height};
+    }
+    static bool Overlap(const hl::Rect& a, const hl::Rect& b) {
+        return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&
+               b.y < a.y + a.height - 0.5f;
+    }
+    // Every shown text keeps all its lines: a line taller than its box is dropped whole when drawn.
+    void ExpectShownTextsFit(const char* moment) {
+        std::vector<hl::Text*> texts;
+        Object("")->GetComponentsInChildren(texts);
+        ASSERT_FALSE(texts.empty());
+        for (hl::Text* t : texts) {
+            if (t->GetText().empty() || t->style.bestFit || t->style.verticalOverflow == hl::VerticalOverflow::Overflow)
+                continue;
+            auto* rt = t->GetComponent<hl::RectTransform>();
+            rt->canvasRect(true);
+            const float wrap = t->style.horizontalOverflow == hl::HorizontalOverflow::Wrap ? rt->size().x : 0.0f;
+            hl::TextLayout layout;
+            hl::Font::Default()->Layout(t->GetText(), t->fontSize, wrap, t->style.lineSpacing, layout);
+            EXPECT_LE(layout.size.y, rt->size().y + 0.01f)
+                << moment << ": \"" << t->GetText() << "\" in " << t->gameObject().name() << " loses lines";
+        }
+    }
+};
+
+TEST_P(UiScreensShapes, BarMovesDownOnlyOnScreensTallerThanTwoToOne) {
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    auto* rt = Object("Navi Container")->GetComponent<hl::RectTransform>();
+    const float expected = screenHeight > 2 * screenWidth ? screenWidth * 1920.0f / screenHeight - 960.0f : 0.0f;
+    EXPECT_NEAR(rt->offsetMin().y, expected, 0.01f);
+    EXPECT_NEAR(rt->offsetMax().y, expected, 0.01f);
+    if (screenWidth == 1080 && screenHeight == 2340) {
+        EXPECT_NEAR(expected, -73.85f, 0.01f);
+    }
+}
+
+TEST_P(UiScreensShapes, HomeBarAndResultKeepEveryTextWholeAndNothingOverlaps) {
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    RunFor(2.0);  // the menu buttons have popped in
+    const hl::Vector2 canvas = hl::Canvas::size();
+    // The widest numbers the bar shows side by side.
+    KSUINaviCoinContainer::Instance->SetCoinCount(99999);
+    KSUINaviContainer::Instance->rankContainer()->SetRank(-1);
+    ExpectShownTextsFit("home");
+
+    const hl::Rect rank = InkOf("Navi Container/Rank Container/Curr Rank");
+    const hl::Rect coinIcon = RectOf("Navi Container/Coin Container/Curr Coin Icon");
+    const hl::Rect coins = InkOf("Navi Container/Coin Container/Curr Coin Count");
+    const hl::Rect shop = RectOf("Navi Container/Coin Container/Shop Btn");
+    EXPECT_FALSE(Overlap(RectOf("Navi Container/Settings Btn"), RectOf("Navi Container/Rank Container/Rank Icon")));
+    EXPECT_FALSE(Overlap(rank, coinIcon)) << "rank and coin count collide";
+    EXPECT_FALSE(Overlap(coinIcon, coins)) << "the coin icon covers the digits";
+    EXPECT_FALSE(Overlap(coins, shop));
+    EXPECT_LE(shop.x + shop.width, canvas.x + 0.5f);
+
+    std::vector<hl::Rect> menu;
+    for (const char* b : {"Character Btn", "Daily Challenge Btn", "Daily Reward Btn", "Leaderboard Btn",
+                          "Achievement Btn", "No Ads Btn"}) {
+        const hl::Rect r = RectOf(std::string("Home Panel/Menu/") + b);
+        EXPECT_GE(r.x, -0.5f) << b << " leaves the screen";
+        EXPECT_LE(r.x + r.width, canvas.x + 0.5f) << b << " leaves the screen";
+        for (const hl::Rect& other : menu) EXPECT_FALSE(Overlap(r, other)) << b;
+        menu.push_back(r);
+    }
+    EXPECT_FALSE(Overlap(RectOf("Home Panel/Play Modes/Left Right Btn"), RectOf("Home Panel/Play Modes/One Tap Btn")));
+
+    Script("click Main/UI/Home Panel/Play Btn");
+    ASSERT_TRUE(RunUntil(S::Play, 4.0));
+    KSDataManager::Instance->SetCurrentScore(99999);
+    KSUINaviContainer::Instance->scoreContainer()->UpdateCurrentScore(false);
+    RunFor(0.5);
+    ExpectShownTextsFit("play");
+
+    Die(1234567);
+    ASSERT_TRUE(RunUntil(S::Result, 3.0));
+    RunFor(3.5);  // every child has appeared and the count-up is over
+    ExpectShownTextsFit("result");
+    EXPECT_FALSE(Overlap(RectOf("Result Panel/Continue Container/Coin Btn/Label"),
+                         InkOf("Result Panel/Continue Container/Coin Btn/Coin Amount")));
+    EXPECT_FALSE(Overlap(RectOf("Result Panel/Best Score Container"), RectOf("Result Panel/Curr Score Container")));
+    EXPECT_FALSE(Overlap(RectOf("Result Panel/Curr Score Container"), RectOf("Result Panel/Continue Container/Coin Btn")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, UiScreensShapes,
+                         ::testing::Values(Shape{"Phone", 1080, 1920}, Shape{"TallPhone", 1080, 2340},
+                                           Shape{"Tablet", 1536, 2048}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game::test

@@ -137,6 +137,7 @@ bool KSTDAutoplayer::Observe(Body& out) {
             b.yHi = lineY + std::max(c0, c1) + std::max(d0, d1) + extent;
         }
     }
+    std::sort(boxes_.begin(), boxes_.begin() + boxCount_, [](const Box& a, const Box& c) { return a.yLo < c.yLo; });
     return true;
 }
 
@@ -162,6 +163,36 @@ float KSTDAutoplayer::Clearance(const Box& b, float time, float x, float y) cons
     return std::sqrt(qx * qx + qy * qy) - Radius;
 }
 
+void KSTDAutoplayer::Resolve(Body& b, const Solid& s) {
+    const float r = Radius + SkinRadius;
+    const float px = std::clamp(b.x, s.x0, s.x1), py = std::clamp(b.y, s.y0, s.y1);
+    float nx = b.x - px, ny = b.y - py;
+    const float d2 = nx * nx + ny * ny;
+    if (d2 >= r * r) return;
+    float push = 0;
+    if (d2 > 1e-10f) {
+        const float d = std::sqrt(d2);
+        nx /= d;
+        ny /= d;
+        push = r - d;
+    } else {  // centre inside: out through the nearest face
+        const float l = b.x - s.x0, rr = s.x1 - b.x, dn = b.y - s.y0, up = s.y1 - b.y;
+        const float m = std::min({l, rr, dn, up});
+        nx = m == l ? -1.0f : m == rr ? 1.0f : 0.0f;
+        ny = nx != 0 ? 0.0f : (m == dn ? -1.0f : 1.0f);
+        push = m + r;
+    }
+    b.x += nx * push;
+    b.y += ny * push;
+    const float vn = b.vx * nx + b.vy * ny;
+    if (vn < 0) {
+        const float after = vn < -BounceThreshold ? -Restitution * vn : 0.0f;
+        b.vx += (after - vn) * nx;
+        b.vy += (after - vn) * ny;
+    }
+    if (s.wall) b.dir = b.x < 0 ? 1.0f : -1.0f;
+}
+
 bool KSTDAutoplayer::Step(Body& b, float time, float& clearance) const {
     if (!b.kinematic) {
         b.vy += gravityY_ * stepDt_;
@@ -170,36 +201,13 @@ bool KSTDAutoplayer::Step(Body& b, float time, float& clearance) const {
         const float r = Radius + SkinRadius;
         for (int i = 0; i < solidCount_; ++i) {
             const Solid& s = solids_[static_cast<std::size_t>(i)];
-            const float px = std::clamp(b.x, s.x0, s.x1), py = std::clamp(b.y, s.y0, s.y1);
-            float nx = b.x - px, ny = b.y - py;
-            const float d2 = nx * nx + ny * ny;
-            if (d2 >= r * r) continue;
-            float push = 0;
-            if (d2 > 1e-10f) {
-                const float d = std::sqrt(d2);
-                nx /= d;
-                ny /= d;
-                push = r - d;
-            } else {  // centre inside: out through the nearest face
-                const float l = b.x - s.x0, rr = s.x1 - b.x, dn = b.y - s.y0, up = s.y1 - b.y;
-                const float m = std::min({l, rr, dn, up});
-                nx = m == l ? -1.0f : m == rr ? 1.0f : 0.0f;
-                ny = nx != 0 ? 0.0f : (m == dn ? -1.0f : 1.0f);
-                push = m + r;
-            }
-            b.x += nx * push;
-            b.y += ny * push;
-            const float vn = b.vx * nx + b.vy * ny;
-            if (vn < 0) {
-                const float after = vn < -BounceThreshold ? -Restitution * vn : 0.0f;
-                b.vx += (after - vn) * nx;
-                b.vy += (after - vn) * ny;
-            }
-            if (s.wall) b.dir = b.x < 0 ? 1.0f : -1.0f;
+            if (b.x + r > s.x0 && b.x - r < s.x1 && b.y + r > s.y0 && b.y - r < s.y1) Resolve(b, s);
         }
+        // Boxes are in order of their lowest reach, so the scan stops at the first one wholly above.
         for (int i = 0; i < boxCount_; ++i) {
             const Box& o = boxes_[static_cast<std::size_t>(i)];
-            if (b.y + Radius + ClearCap < o.yLo || b.y - Radius - ClearCap > o.yHi) continue;
+            if (b.y + Radius + ClearCap < o.yLo) break;
+            if (b.y - Radius - ClearCap > o.yHi) continue;
             const float c = Clearance(o, time, b.x, b.y);
             clearance = std::min(clearance, c);
             if (c < HitMargin) return false;

@@ -60,6 +60,7 @@ private:
     static constexpr int MaxFrames = 200;
 
     float Clearance(const Box& b, float time, float x, float y) const;
+    static void Resolve(Body& b, const Solid& s);
     void Plan(const Body& now);
     // A leaf of the plan tree from `b` after `k` steps: the second tap now, then the continuation.
     float Finish(Body b, int k, float clearHard, float y0) const;

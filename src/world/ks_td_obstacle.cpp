@@ -234,6 +234,8 @@ void KSTDObstacleLine::Create() {
     if (!centerTrans) centerTrans = &transform();
     if (hl::Transform* w = transform().Find("Wall")) obsWall = w->gameObject().GetComponent<KSTDObstacleWall>();
     if (obsWall) obsWall->Create();
+    // Nodes for the most obstacles a line shows, made here rather than in play.
+    spareNodes_.resize(static_cast<std::size_t>(KSTDObstacleContainer::MaxCubeAniMoveVerCount), nullptr);
 }
 
 float KSTDObstacleLine::GetPosY() const { return transform().position().y; }
@@ -242,7 +244,12 @@ KSTDObstacle* KSTDObstacleLine::Place(float x, float sx, float sy) {
     KSTDObstaclePool* pool = KSTDObstaclePool::Instance;
     KSTDObstacle* obs = pool ? pool->SpawnObstacle() : nullptr;
     if (!obs) return nullptr;
-    llObstacle.push_back(obs);
+    if (spareNodes_.empty()) {
+        llObstacle.push_back(obs);
+    } else {  // reuse a node an earlier show left behind
+        spareNodes_.front() = obs;
+        llObstacle.splice(llObstacle.end(), spareNodes_, spareNodes_.begin());
+    }
     obs->transform().SetParent(centerTrans, false);
     obs->Show(obsType, x, sx, sy);
     return obs;
@@ -342,7 +349,7 @@ void KSTDObstacleLine::Hide() {
         if (pool) pool->DespawnObstacle(obs);
         else obs->Hide();
     }
-    llObstacle.clear();
+    spareNodes_.splice(spareNodes_.end(), llObstacle);
     if (obsWall) obsWall->Hide();
     gameObject().SetActive(false);
 }
@@ -355,6 +362,15 @@ void KSTDObstaclePool::Create() {
     if (!obsLinePref || !obstaclePref) hl::LogError("The obstacle templates are missing; no lines will show.");
     for (int i = 0; i < InitObsLineCount; ++i) MakeLine();
     for (int i = 0; i < InitObstacleCount; ++i) MakeObstacle();
+    // A line holds at most six obstacles: parent six under each centre once, so that its child list
+    // already has the room when lines are shown in play.
+    for (KSTDObstacleLine* line : llUnusedObsLine) {
+        if (!line->centerTrans) continue;
+        auto it = llUnusedObstacle.begin();
+        for (int i = 0; i < KSTDObstacleContainer::MaxCubeAniMoveVerCount && it != llUnusedObstacle.end(); ++i, ++it)
+            (*it)->transform().SetParent(line->centerTrans, false);
+        for (KSTDObstacle* obs : llUnusedObstacle) obs->transform().SetParent(&transform(), false);
+    }
 }
 
 // Bodies share one black copy per original mesh, so painting costs nothing per obstacle.

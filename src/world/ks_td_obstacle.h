@@ -115,6 +115,7 @@ public:
 
 private:
     KSTDObstacle* Place(float x, float sx, float sy);
+    std::list<KSTDObstacle*> spareNodes_;  // nodes of obstacles shown before, so showing allocates nothing
 };
 
 // Lines and obstacles made once and reused; the lists move nodes (splice), so reuse allocates nothing.

@@ -53,4 +53,38 @@ TEST(WorldAutoplay, MostRunsReachTheFourthWaveAtDifficultyOne) {
     }
 }
 
+// The planner's hop model against the character itself: a jump to the right wall, the bounce and the
+// fall, step by step, with the turn of the one-tap direction at the wall.
+TEST(WorldAutoplay, HopModelFollowsTheCharacterThroughAWallBounce) {
+    worldtest::World w(KSPlayMode::UpOneTap, 1);
+    w.StartRun();
+    w.flow.SetPlayJumpDir(1);
+    w.character->transform().SetPosition({2.5f, 0.5f, 0});
+    w.user->TapRight();
+    w.Frames(1);
+    game::KSTDAutoplayer model;
+    game::KSTDAutoplayer::Body b;
+    ASSERT_TRUE(model.Observe(b));
+    EXPECT_NEAR(b.vx, 8, 1e-3f);
+    float maxError = 0, clearance = 10;
+    bool turned = false;
+    hl::Vector3 last = w.character->GetPos();
+    int steps = 0;
+    for (int frame = 0; frame < 60 && steps < 50; ++frame) {
+        w.Frames(1);
+        const hl::Vector3 p = w.character->GetPos();
+        if (p.x == last.x && p.y == last.y) continue;  // no physics step in this frame
+        last = p;
+        ++steps;
+        ASSERT_TRUE(model.Step(b, hl::Time::time(), clearance));
+        maxError = std::max({maxError, std::abs(b.x - p.x), std::abs(b.y - p.y)});
+        turned = turned || b.dir < 0;
+    }
+    EXPECT_EQ(steps, 50);
+    EXPECT_LT(maxError, 0.06f);
+    EXPECT_TRUE(turned);
+    EXPECT_FLOAT_EQ(w.flow.playJumpDir(), -1.0f);
+    EXPECT_NEAR(b.vy, w.character->rigidbody2D->velocity().y, 0.05f);
+}
+
 }  // namespace

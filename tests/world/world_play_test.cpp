@@ -206,29 +206,39 @@ TEST(WorldPlay, CoinChainValuesRiseToFive) {
     EXPECT_EQ(w.flow.GetCoin(), total);
 }
 
-// The run the autoplayer plays, continuing after each death: waves 1 to 4 end with 5, 6, 7 and 8 lines.
-TEST(WorldPlay, ScriptedAutoplayRunShowsTheFirstFourWaves) {
-    worldtest::World w(KSPlayMode::UpLeftRight, 1, 2024);
-    game::KSTDAutoplayer player;
-    const std::string path = testing::TempDir() + "world_autoplay.jsonl";
-    hl::Trace::Open(path);
-    w.StartRun();
-    for (int i = 0; i < 60 * 600 && w.playManager->wave <= 4; ++i) {
-        w.Frames(1, &player);
-        if (w.state() == KSGameState::Result) w.flow.Continue();
-    }
-    hl::Trace::Close();
-    std::vector<int> placed(6, 0);
-    for (const auto& e : worldtest::ReadTrace(path))
-        if (e.value("event", "") == "wave_end") {
-            const int wave = e.value("wave", 0);
-            if (wave >= 1 && wave <= 5) placed[static_cast<std::size_t>(wave)] = e.value("placed", 0);
+// The run the autoplayer plays, continuing after each death: waves 1 to 4 end with 5, 6, 7 and 8 lines,
+// and the whole trace is the same on a second run with the same seed.
+TEST(WorldPlay, ScriptedAutoplayRunShowsTheFirstFourWavesTheSameEachTime) {
+    std::vector<std::string> runs;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        worldtest::World w(KSPlayMode::UpLeftRight, 1, 2024);
+        game::KSTDAutoplayer player;
+        const std::string path = testing::TempDir() + "world_autoplay.jsonl";
+        hl::Trace::Open(path);
+        w.StartRun();
+        for (int i = 0; i < 60 * 600 && w.playManager->wave <= 4; ++i) {
+            w.Frames(1, &player);
+            if (w.state() == KSGameState::Result) w.flow.Continue();
         }
-    EXPECT_GE(w.playManager->wave, 5);
-    EXPECT_EQ(placed[1], 5);
-    EXPECT_EQ(placed[2], 6);
-    EXPECT_EQ(placed[3], 7);
-    EXPECT_EQ(placed[4], 8);
+        hl::Trace::Close();
+        std::vector<int> placed(6, 0);
+        std::string all;
+        for (const auto& e : worldtest::ReadTrace(path)) {
+            if (e.value("event", "") == "wave_end") {
+                const int wave = e.value("wave", 0);
+                if (wave >= 1 && wave <= 5) placed[static_cast<std::size_t>(wave)] = e.value("placed", 0);
+            }
+            all += e.dump() + "\n";
+        }
+        EXPECT_GE(w.playManager->wave, 5);
+        EXPECT_EQ(placed[1], 5);
+        EXPECT_EQ(placed[2], 6);
+        EXPECT_EQ(placed[3], 7);
+        EXPECT_EQ(placed[4], 8);
+        EXPECT_GT(player.taps(), 20);
+        runs.push_back(all);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "runtime/desktop/gl_renderer.h"
 #include "runtime/desktop/sdl_input.h"
 #include "runtime/desktop/test_scene.h"
+#include "runtime/headless/script.h"
 #if __has_include("runtime/desktop/canvas_renderer.h")
 #include "runtime/desktop/canvas_renderer.h"
 #define HL_HAS_CANVAS_RENDERER 1
@@ -123,6 +124,10 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
     };
     updateSizes();
 
+    auto actions = LoadScriptFile(options.scriptFile);
+    if (!actions) return 2;
+    ScriptPlayer script(std::move(*actions));
+
     std::vector<ScreenshotRequest> shots = options.screenshots;
     std::sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.atSeconds < b.atSeconds; });
     std::size_t nextShot = 0;
@@ -172,6 +177,7 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
                 for (const InputEvent& ev : events) Input::Queue(ev);
             }
             if (!running) break;
+            if (!script.Update(Time::unscaledTime(), engine)) break;
             if (hooks.beforeFrame) hooks.beforeFrame();
             engine.Frame(dt);
             ++frames;
@@ -220,6 +226,9 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
 #endif
     renderer.Shutdown();
     RenderBackend::SetCurrent(nullptr);
+#ifdef HL_HAS_SDL_AUDIO
+    ShutdownSdlAudio();  // the mixer closes before SDL does
+#endif
     DestroyGlWindow(gl);
     SDL_Quit();
     return exitCode;

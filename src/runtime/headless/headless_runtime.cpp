@@ -1,8 +1,5 @@
 #include "runtime/headless/headless_runtime.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/platform_state.h"
 #include "runtime/headless/script.h"
 
@@ -15,23 +12,9 @@ int RunHeadless(const RunOptions& options, const RuntimeHooks& hooks) {
     platform.screenHeight = 1920;
     platform.dpi = 480.0f;
 
-    std::vector<ScriptAction> actions;
-    if (!options.scriptFile.empty()) {
-        std::ifstream in(options.scriptFile);
-        if (!in) {
-            LogError("Cannot read the script {}.", options.scriptFile);
-            return 2;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string error;
-        auto parsed = ParseScript(ss.str(), error);
-        if (!parsed) {
-            LogError("Bad script {}: {}", options.scriptFile, error);
-            return 2;
-        }
-        actions = std::move(*parsed);
-    }
+    auto loaded = LoadScriptFile(options.scriptFile);
+    if (!loaded) return 2;
+    std::vector<ScriptAction> actions = std::move(*loaded);
 
     double limitSeconds = options.seconds.value_or(-1);
     const std::int64_t limitFrames = options.frames.value_or(-1);

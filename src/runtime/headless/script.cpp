@@ -1,5 +1,6 @@
 #include "runtime/headless/script.h"
 
+#include <fstream>
 #include <sstream>
 
 #include "engine/core/platform_state.h"
@@ -111,6 +112,21 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
     std::stable_sort(actions.begin(), actions.end(),
                      [](const ScriptAction& x, const ScriptAction& y) { return x.at < y.at; });
     return actions;
+}
+
+std::optional<std::vector<ScriptAction>> LoadScriptFile(const std::string& path) {
+    if (path.empty()) return std::vector<ScriptAction>{};
+    std::ifstream in(path);
+    if (!in) {
+        LogError("Cannot read the script {}.", path);
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string error;
+    auto parsed = ParseScript(ss.str(), error);
+    if (!parsed) LogError("Bad script {}: {}", path, error);
+    return parsed;
 }
 
 void ScriptPlayer::Pointer(InputEventType type, Vector2 canvasPoint) {

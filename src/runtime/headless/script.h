@@ -27,6 +27,8 @@ struct ScriptAction {
 
 // Parses a whole script; on the first bad line returns nothing and sets `error` to "line N: ...".
 std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, std::string& error);
+// Reads and parses a script file; an empty path gives no actions. Nothing (after one log line) on failure.
+std::optional<std::vector<ScriptAction>> LoadScriptFile(const std::string& path);
 
 class ScriptPlayer {
 public:

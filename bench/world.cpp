@@ -119,6 +119,7 @@ void RunMode(game::KSPlayMode mode, double minutes) {
     micros.reserve(static_cast<std::size_t>(frames));
     long long allocsAfterWarmup = 0, playAllocs = 0;
     int playFrames = 0, allocatingFrames = 0;
+    double playerSeconds = 0;
 
     World w(mode, 1);
     const auto start = Clock::now();
@@ -127,8 +128,10 @@ void RunMode(game::KSPlayMode mode, double minutes) {
         const auto t0 = Clock::now();
         w.Drive();
         w.player.BeforeFrame();
+        const auto tp = Clock::now();
         w.engine.Frame(FrameSeconds);
         const auto t1 = Clock::now();
+        playerSeconds += std::chrono::duration<double>(tp - t0).count();
         const long long made = bench::Allocations() - before;
         micros.push_back(std::chrono::duration<float, std::micro>(t1 - t0).count());
         if (i < warmup) continue;
@@ -149,6 +152,8 @@ void RunMode(game::KSPlayMode mode, double minutes) {
     std::printf("  simulated frames per second   %.0f\n", frames / wall);
     std::printf("  us per frame                  median %.1f, 99th percentile %.1f, worst %.1f\n",
                 Percentile(micros, 0.5), Percentile(micros, 0.99), Percentile(micros, 1.0));
+    std::printf("  of which the player           %.1f us per frame on average, the world %.1f\n",
+                playerSeconds * 1e6 / frames, (wall - playerSeconds) * 1e6 / frames);
     std::printf("  allocations per frame         %.4f after the first minute (%lld in %d frames, %d frames allocate)\n",
                 counted > 0 ? static_cast<double>(allocsAfterWarmup) / counted : 0.0, allocsAfterWarmup, counted,
                 allocatingFrames);

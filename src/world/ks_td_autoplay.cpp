@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "world/ks_td_camera.h"
 #include "world/ks_td_container.h"
@@ -18,18 +19,27 @@ constexpr float ClearCap = 1.2f;       // clearance beyond this earns nothing mo
 constexpr float Restitution = 0.2f;    // the character's and the walls' bounciness
 constexpr float BounceThreshold = 1.0f;
 constexpr float DeadLineMargin = 0.6f;
-constexpr float LookRangeY = 24.0f;    // obstacles farther than this above or below are left out
+constexpr float LookAboveY = 24.0f;    // lines farther above or below than these are left out
+constexpr float LookBelowY = 10.0f;
 
 // Tap times to try, in frames from now, and the waits before the second tap.
-constexpr std::array<int, 11> FirstTapFrames{0, 2, 4, 6, 8, 11, 14, 18, 22, 27, 33};
-constexpr std::array<int, 6> SecondTapWaits{8, 12, 16, 20, 25, 30};
+// Left-right play tries both ways at each tap, so it gets a coarser grid.
+constexpr int FirstTapFramesOneTap[] = {0, 2, 4, 6, 8, 11, 14, 18, 22, 27, 33};
+constexpr int SecondTapWaitsOneTap[] = {8, 12, 16, 20, 25, 30};
+constexpr int FirstTapFramesLeftRight[] = {0, 2, 4, 7, 10, 14, 19, 25};
+constexpr int SecondTapWaitsLeftRight[] = {9, 14, 20, 27};
 constexpr int HorizonSteps = 80;       // 1.6 s ahead
 constexpr int HardAfterLastTap = 20;   // the planned part ends this many steps after the second tap
 constexpr int PolicyTapGap = 18;       // the continuation taps at most this often, in steps
-constexpr float PolicyTapBelowVy = -2.0f;
-constexpr int ReplanFrames = 6;        // a fresh plan at least this often
+// The continuation either climbs (taps soon after the top of a hop) or hovers (lets it fall back first).
+constexpr float ClimbTapBelowVy = -2.0f;
+constexpr float HoverTapBelowVy = -14.0f;
+constexpr int ContinuedCandidates = 8; // leaves whose continuation is played out
+constexpr int ReplanFrames = 15;       // a fresh plan at least this often
 
 float Rad(float degrees) { return degrees * hl::Mathf::Deg2Rad; }
+// What a leaf's planned part is worth: room from the obstacles first, then height.
+float HardScore(float clearance, float climb) { return 4.0f * std::min(clearance, 1.0f) + 0.25f * climb; }
 }  // namespace
 
 void KSTDAutoplayer::Jump(Body& b, float dir) {
@@ -80,18 +90,20 @@ bool KSTDAutoplayer::Observe(Body& out) {
     };
     addSolid({-1.5f * w, -0.5f * w, -1e6f, 1e6f, true});
     addSolid({0.5f * w, 1.5f * w, -1e6f, 1e6f, true});
+    Solid ground{0, 0, 1e6f, 1e6f, false};  // none: a box that nothing reaches
     if (KSTDContainer* root = KSTDContainer::Instance; root && root->groundTrans) {
         const hl::Vector3 gp = root->groundTrans->position();
         const hl::Vector3 gs = root->groundTrans->localScale();
-        addSolid({gp.x - gs.x / 2, gp.x + gs.x / 2, gp.y - gs.y / 2, gp.y + gs.y / 2, false});
+        ground = {gp.x - gs.x / 2, gp.x + gs.x / 2, gp.y - gs.y / 2, gp.y + gs.y / 2, false};
     }
+    addSolid(ground);
 
     boxCount_ = 0;
     KSTDObstaclePool* pool = KSTDObstaclePool::Instance;
     if (!pool) return true;
     for (KSTDObstacleLine* line : pool->llUsingObsLine) {
         const float lineY = line->GetPosY();
-        if (std::abs(lineY - out.y) > LookRangeY) continue;
+        if (lineY > out.y + LookAboveY || lineY < out.y - LookBelowY) continue;
         if (KSTDObstacleWall* bump = line->obsWall; bump && bump->gameObject().activeSelf()) {
             for (hl::GameObject* cube : bump->arrCubeObj) {
                 if (!cube->activeSelf()) continue;
@@ -137,6 +149,8 @@ bool KSTDAutoplayer::Observe(Body& out) {
             b.yHi = lineY + std::max(c0, c1) + std::max(d0, d1) + extent;
         }
     }
+    std::sort(solids_.begin() + FixedSolids, solids_.begin() + std::max(solidCount_, FixedSolids),
+              [](const Solid& a, const Solid& c) { return a.y0 < c.y0; });
     std::sort(boxes_.begin(), boxes_.begin() + boxCount_, [](const Box& a, const Box& c) { return a.yLo < c.yLo; });
     return true;
 }
@@ -199,8 +213,10 @@ bool KSTDAutoplayer::Step(Body& b, float time, float& clearance) const {
         b.x += b.vx * stepDt_;
         b.y += b.vy * stepDt_;
         const float r = Radius + SkinRadius;
+        // The side walls and the ground come first; the bumps after them in order of height.
         for (int i = 0; i < solidCount_; ++i) {
             const Solid& s = solids_[static_cast<std::size_t>(i)];
+            if (i >= FixedSolids && b.y + r <= s.y0) break;
             if (b.x + r > s.x0 && b.x - r < s.x1 && b.y + r > s.y0 && b.y - r < s.y1) Resolve(b, s);
         }
         // Boxes are in order of their lowest reach, so the scan stops at the first one wholly above.
@@ -224,13 +240,12 @@ bool KSTDAutoplayer::Step(Body& b, float time, float& clearance) const {
     return !deadLineOn_ || b.y - b.camY > -deadLineDist_ + DeadLineMargin;
 }
 
-float KSTDAutoplayer::Finish(Body b, int k, float clearHard, float y0) const {
-    int lastTap = k;
+float KSTDAutoplayer::Finish(Body b, int k, int lastTap, float clearHard, float y0, float tapBelowVy) const {
     float clearSoft = ClearCap;
-    const int hardEnd = k + HardAfterLastTap;
+    const int hardEnd = lastTap + HardAfterLastTap;
     const int end = std::max(HorizonSteps, hardEnd);
     while (k < end) {
-        if (k >= hardEnd && k - lastTap >= PolicyTapGap && b.vy < PolicyTapBelowVy) {
+        if (k >= hardEnd && k - lastTap >= PolicyTapGap && b.vy < tapBelowVy) {
             Jump(b, oneTap_ ? 0.0f : (b.x > 0 ? -1.0f : 1.0f));
             lastTap = k;
         }
@@ -238,7 +253,7 @@ float KSTDAutoplayer::Finish(Body b, int k, float clearHard, float y0) const {
         if (!Step(b, StepTime(k), k <= hardEnd ? clearHard : clearSoft))
             return (k <= hardEnd ? -1000.0f : -200.0f) + static_cast<float>(k);
     }
-    return 4.0f * std::min(clearHard, 1.0f) + std::min(clearSoft, 1.0f) + 0.25f * (b.y - y0);
+    return HardScore(clearHard, b.y - y0) + std::min(clearSoft, 1.0f);
 }
 
 void KSTDAutoplayer::Plan(const Body& now) {
@@ -247,12 +262,24 @@ void KSTDAutoplayer::Plan(const Body& now) {
     const float dirs[2] = {oneTap_ ? 0.0f : -1.0f, 1.0f};
     Course best;
     best.score = -1e30f;
+    auto offer = [&](float score, const Course& c) {
+        if (score <= best.score) return;
+        best = c;
+        best.valid = true;
+        best.score = score;
+    };
 
+    // First every leaf's planned part: both taps and the rise after the second.
+    candidateCount_ = 0;
     Body coast = now;
     int coastSteps = 0;
     float coastClear = ClearCap;
     bool coastAlive = true;
-    for (const int f1 : FirstTapFrames) {
+    const std::span<const int> firstTaps = oneTap_ ? std::span<const int>(FirstTapFramesOneTap)
+                                                   : std::span<const int>(FirstTapFramesLeftRight);
+    const std::span<const int> waits = oneTap_ ? std::span<const int>(SecondTapWaitsOneTap)
+                                               : std::span<const int>(SecondTapWaitsLeftRight);
+    for (const int f1 : firstTaps) {
         const int s1 = StepsBy(f1 + 1);
         while (coastAlive && coastSteps < s1) coastAlive = Step(coast, StepTime(++coastSteps), coastClear);
         if (!coastAlive) break;  // waiting longer only falls further
@@ -262,28 +289,44 @@ void KSTDAutoplayer::Plan(const Body& now) {
             int k1 = s1;
             float clear1 = coastClear;
             bool alive1 = true;
-            for (const int wait : SecondTapWaits) {
+            for (const int wait : waits) {
                 const int s2 = StepsBy(f1 + wait + 1);
                 while (alive1 && k1 < s2) alive1 = Step(b1, StepTime(++k1), clear1);
                 for (int dj = 0; dj < dirCount; ++dj) {
-                    float score = -1000.0f + static_cast<float>(k1);
-                    if (alive1) {
-                        Body b2 = b1;
-                        Jump(b2, dirs[dj]);
-                        score = Finish(b2, s2, clear1, now.y);
+                    Course c;
+                    c.tapFrame[0] = frame_ + f1;
+                    c.tapFrame[1] = frame_ + f1 + wait;
+                    c.dir[0] = dirs[di];
+                    c.dir[1] = dirs[dj];
+                    if (!alive1) {
+                        offer(-1000.0f + static_cast<float>(k1), c);
+                        continue;
                     }
-                    if (score > best.score) {
-                        best.valid = true;
-                        best.score = score;
-                        best.tapFrame[0] = frame_ + f1;
-                        best.tapFrame[1] = frame_ + f1 + wait;
-                        best.dir[0] = dirs[di];
-                        best.dir[1] = dirs[dj];
+                    Body b2 = b1;
+                    Jump(b2, dirs[dj]);
+                    int k = s2;
+                    float clear = clear1;
+                    bool alive = true;
+                    while (alive && k < s2 + HardAfterLastTap) alive = Step(b2, StepTime(++k), clear);
+                    if (!alive || candidateCount_ >= MaxCandidates) {
+                        offer(-1000.0f + static_cast<float>(k), c);
+                        continue;
                     }
+                    Candidate& cand = candidates_[static_cast<std::size_t>(candidateCount_++)];
+                    cand = {b2, k, s2, clear, HardScore(clear, b2.y - now.y), c};
                 }
                 if (!alive1) break;
             }
         }
+    }
+    // Then the continuation, only for the most promising ones.
+    const int keep = std::min(candidateCount_, ContinuedCandidates);
+    std::partial_sort(candidates_.begin(), candidates_.begin() + keep, candidates_.begin() + candidateCount_,
+                      [](const Candidate& a, const Candidate& c) { return a.hardScore > c.hardScore; });
+    for (int i = 0; i < keep; ++i) {
+        const Candidate& cand = candidates_[static_cast<std::size_t>(i)];
+        for (const float vy : {ClimbTapBelowVy, HoverTapBelowVy})
+            offer(Finish(cand.body, cand.k, cand.lastTap, cand.clear, now.y, vy), cand.course);
     }
     course_ = best;
     replanAt_ = frame_ + ReplanFrames;
@@ -301,7 +344,7 @@ float KSTDAutoplayer::Replay(const Body& now) const {
             if (!Step(b, StepTime(++k), clear)) return -1000.0f + static_cast<float>(k);
         Jump(b, course_.dir[i]);
     }
-    return Finish(b, k, clear, now.y);
+    return std::max(Finish(b, k, k, clear, now.y, ClimbTapBelowVy), Finish(b, k, k, clear, now.y, HoverTapBelowVy));
 }
 
 void KSTDAutoplayer::TrackSteps(const Body& now) {
@@ -325,7 +368,10 @@ void KSTDAutoplayer::TrackSteps(const Body& now) {
         const float n = std::floor((lo + hi) / 2 / step);
         lo = std::max(lo - n * step, 0.0f);
         hi = std::min(hi - n * step, step);
-        if (lo >= hi) lo = 0, hi = step;
+        if (lo >= hi) {
+            lo = 0;
+            hi = step;
+        }
     }
     accLo_ = lo;
     accHi_ = hi;
@@ -371,8 +417,9 @@ void KSTDAutoplayer::BeforeFrame() {
     newestLine_ = newest;
     lineCount_ = lines;
     if (!replan) {
+        // The horizon slides a frame each time, so small changes are expected; a new danger is not.
         const float score = Replay(now);
-        replan = score < course_.score - 0.5f;
+        replan = (score < -100.0f) != (course_.score < -100.0f) || score < course_.score - 1.5f;
     }
     if (replan) Plan(now);
     if (!course_.valid || course_.tapFrame[0] != frame_) return;

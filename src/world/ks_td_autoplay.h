@@ -55,15 +55,27 @@ private:
         float dir[2] = {0, 0};
         float score = 0;
     };
+    // A leaf whose planned part survived, waiting for its continuation.
+    struct Candidate {
+        Body body;
+        int k;
+        int lastTap;
+        float clear;
+        float hardScore;
+        Course course;
+    };
     static constexpr int MaxBoxes = 64;
+    static constexpr int MaxCandidates = 128;
     static constexpr int MaxSolids = 16;
+    static constexpr int FixedSolids = 3;  // the two side walls and the ground
     static constexpr int MaxFrames = 200;
 
     float Clearance(const Box& b, float time, float x, float y) const;
     static void Resolve(Body& b, const Solid& s);
     void Plan(const Body& now);
-    // A leaf of the plan tree from `b` after `k` steps: the second tap now, then the continuation.
-    float Finish(Body b, int k, float clearHard, float y0) const;
+    // A leaf of the plan tree from `b` after `k` steps, its last tap at step `lastTap`: the rise after
+    // it, then a plain continuation to the horizon that taps once falling faster than `tapBelowVy`.
+    float Finish(Body b, int k, int lastTap, float clearHard, float y0, float tapBelowVy) const;
     // The score of the plan being followed, replayed from now.
     float Replay(const Body& now) const;
     void TrackSteps(const Body& now);
@@ -73,6 +85,8 @@ private:
     void Press(hl::KeyCode key);
 
     std::array<Box, MaxBoxes> boxes_{};
+    std::array<Candidate, MaxCandidates> candidates_{};
+    int candidateCount_ = 0;
     std::array<Solid, MaxSolids> solids_{};
     int boxCount_ = 0;
     int solidCount_ = 0;

@@ -28,6 +28,7 @@ Engine::Impl::Impl() {
     objects.reserve(1024);
     components.reserve(2048);
     routines.reserve(128);
+    freeRoutines.reserve(128);
     invokes.reserve(64);
     input.queued.reserve(64);
     input.current.reserve(64);

@@ -98,7 +98,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const;  // inline below: the frame loop asks it of every component
 
     // Engine hooks. Overrides need not call the base: these are empty.
     virtual void Awake() {}
@@ -254,7 +254,11 @@ private:
     bool isDuplicate_ = false;
 };
 
-// ---- template definitions ----
+// ---- inline and template definitions ----
+
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 template <typename T>
 T* Component::GetComponent() const {

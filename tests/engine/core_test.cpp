@@ -329,3 +329,16 @@ TEST(EngineResources, CopiesOfMeshesAndTexturesAreNewOnTheGpu) {
     Texture2D copy(tex);
     EXPECT_EQ(copy.gpuHandle, 0u);
 }
+
+TEST(EngineFrame, ComponentsWithoutAFrameHookStillStartAndOthersKeepUpdating) {
+    Engine engine;
+    struct Quiet : Component {
+        int starts = 0;
+        void Start() override { ++starts; }
+    };
+    auto* quiet = GameObject::Create("Q")->AddComponent<Quiet>();
+    auto* counter = GameObject::Create("C")->AddComponent<Counter>();
+    Frames(engine, 5);
+    EXPECT_EQ(quiet->starts, 1);
+    EXPECT_EQ(counter->updates, 5);
+}

@@ -356,7 +356,7 @@ void Engine::Impl::Step(double unscaledDelta) {
             const std::size_t n = components.size();
             for (std::size_t i = 0; i < n; ++i) {
                 Component* c = components[i];
-                if (c->isActiveAndEnabled()) c->FixedUpdate();
+                if (c->hasFixedUpdate_ && c->isActiveAndEnabled()) c->FixedUpdate();
             }
             for (FramePhaseListener* l : listeners) l->OnFixedStep(static_cast<float>(step));
             t.deltaTime = realDelta;
@@ -370,13 +370,14 @@ void Engine::Impl::Step(double unscaledDelta) {
     const std::size_t n = components.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components[i];
+        if (c->started_ && !c->hasUpdate_) continue;
         if (!c->isActiveAndEnabled() || !c->awoken_) continue;
         if (!c->started_) {
             c->started_ = true;
             c->Start();
             if (!c->isActiveAndEnabled()) continue;
         }
-        c->Update();
+        if (c->hasUpdate_) c->Update();
     }
     // 4. routines, then delayed calls
     ResumeRoutines(false);
@@ -387,7 +388,7 @@ void Engine::Impl::Step(double unscaledDelta) {
     const std::size_t m = components.size();
     for (std::size_t i = 0; i < m; ++i) {
         Component* c = components[i];
-        if (c->isActiveAndEnabled() && c->started_) c->LateUpdate();
+        if (c->hasLateUpdate_ && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 }
 

@@ -100,14 +100,15 @@ public:
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const;  // inline below: the frame loop asks it of every component
 
-    // Engine hooks. Overrides need not call the base: these are empty.
+    // Engine hooks. Overrides never call the base: the base per-frame hooks tell the frame loop that
+    // this class has no such hook, so it stops calling them.
     virtual void Awake() {}
     virtual void Start() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    virtual void Update() { hasUpdate_ = false; }
+    virtual void LateUpdate() { hasLateUpdate_ = false; }
+    virtual void FixedUpdate() { hasFixedUpdate_ = false; }
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
     virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
@@ -147,6 +148,9 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    bool hasUpdate_ = true;
+    bool hasLateUpdate_ = true;
+    bool hasFixedUpdate_ = true;
 };
 
 class GameObject {

@@ -27,6 +27,9 @@ Engine::Impl* CurrentImplOrNull() { return g_current ? &g_current->impl() : null
 Engine::Impl::Impl() {
     objects.reserve(1024);
     components.reserve(2048);
+    fixedUpdaters.reserve(2048);
+    updaters.reserve(2048);
+    lateUpdaters.reserve(2048);
     routines.reserve(128);
     freeRoutines.reserve(128);
     invokes.reserve(64);
@@ -88,7 +91,23 @@ void Engine::Quit() {
 
 // ---- components ----
 
-void Engine::Impl::RegisterComponent(Component* c) { components.push_back(c); }
+void Engine::Impl::RegisterComponent(Component* c) {
+    components.push_back(c);
+    fixedUpdaters.push_back(c);
+    updaters.push_back(c);
+    lateUpdaters.push_back(c);
+}
+
+namespace {
+// Keeps the order; never allocates.
+template <typename Keep>
+void CompactInPlace(std::vector<Component*>& list, Keep keep) {
+    std::size_t kept = 0;
+    for (Component* c : list)
+        if (keep(c)) list[kept++] = c;
+    list.resize(kept);
+}
+}  // namespace
 
 void Engine::Impl::RunAwake(Component* c) {
     if (c->awoken_ || c->destroyed_) return;
@@ -299,9 +318,8 @@ void Engine::Impl::FreeDestroyed() {
     }
     std::sort(doomed.begin(), doomed.end());
     auto isDoomed = [&doomed](GameObject* g) { return std::binary_search(doomed.begin(), doomed.end(), g); };
-    components.erase(std::remove_if(components.begin(), components.end(),
-                                    [&](Component* c) { return isDoomed(&c->gameObject()); }),
-                     components.end());
+    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters})
+        CompactInPlace(*list, [&](Component* c) { return !isDoomed(&c->gameObject()); });
     pendingAwake.erase(std::remove_if(pendingAwake.begin(), pendingAwake.end(),
                                       [&](Component* c) { return isDoomed(&c->gameObject()); }),
                        pendingAwake.end());
@@ -353,11 +371,12 @@ void Engine::Impl::Step(double unscaledDelta) {
             t.inFixedStep = true;
             const float realDelta = t.deltaTime;
             t.deltaTime = static_cast<float>(step);
-            const std::size_t n = components.size();
+            const std::size_t n = fixedUpdaters.size();
             for (std::size_t i = 0; i < n; ++i) {
-                Component* c = components[i];
+                Component* c = fixedUpdaters[i];
                 if (c->hasFixedUpdate_ && c->isActiveAndEnabled()) c->FixedUpdate();
             }
+            CompactInPlace(fixedUpdaters, [](Component* c) { return c->hasFixedUpdate_; });
             for (FramePhaseListener* l : listeners) l->OnFixedStep(static_cast<float>(step));
             t.deltaTime = realDelta;
             t.inFixedStep = false;
@@ -367,9 +386,9 @@ void Engine::Impl::Step(double unscaledDelta) {
     }
 
     // 3. Update (Start first for components that have not started)
-    const std::size_t n = components.size();
+    const std::size_t n = updaters.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components[i];
+        Component* c = updaters[i];
         if (c->started_ && !c->hasUpdate_) continue;
         if (!c->isActiveAndEnabled() || !c->awoken_) continue;
         if (!c->started_) {
@@ -379,17 +398,19 @@ void Engine::Impl::Step(double unscaledDelta) {
         }
         if (c->hasUpdate_) c->Update();
     }
+    CompactInPlace(updaters, [](Component* c) { return c->hasUpdate_ || !c->started_; });
     // 4. routines, then delayed calls
     ResumeRoutines(false);
     RunInvokes();
     // 5. tweens
     for (FramePhaseListener* l : listeners) l->OnTweenPhase();
     // 6. LateUpdate
-    const std::size_t m = components.size();
+    const std::size_t m = lateUpdaters.size();
     for (std::size_t i = 0; i < m; ++i) {
-        Component* c = components[i];
+        Component* c = lateUpdaters[i];
         if (c->hasLateUpdate_ && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
+    CompactInPlace(lateUpdaters, [](Component* c) { return c->hasLateUpdate_; });
 }
 
 void Engine::Frame(double unscaledDelta) {

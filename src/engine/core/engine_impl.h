@@ -60,6 +60,8 @@ struct Engine::Impl {
     std::vector<GameObject*> roots;                     // hierarchy order of the scene roots
     std::unordered_map<GameObject*, std::string> rootScene;
     std::vector<Component*> components;                 // update order = creation order
+    // The same, less those whose class turned out to have no such hook (dropped after their first call).
+    std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
     bool componentsDirty = false;
     std::vector<GameObject*> pendingDestroy;
     int awakeSuspended = 0;

@@ -41,8 +41,8 @@ void main() {
     vec3 diffuse = albedo.rgb * (1.0 - 0.9 * _Metallic);
     vec3 specColor = mix(vec3(0.04), albedo.rgb, _Metallic);
     float shininess = exp2(10.0 * _Glossiness + 1.0);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * _Glossiness * (shininess + 8.0) / 32.0;
-    vec3 color = diffuse * (uAmbient + uLightColor * ndl) + specColor * spec * uLightColor * ndl;
+    float specular = pow(max(dot(n, h), 0.0), shininess) * _Glossiness * (shininess + 8.0) / 32.0;
+    vec3 color = diffuse * (uAmbient + uLightColor * ndl) + specColor * specular * uLightColor * ndl;
     color += uEmission * _EmissionColor.rgb;
     if (_HeightFogEnd > _HeightFogStart) {
         float t = clamp((vWorldPos.y - _HeightFogStart) / (_HeightFogEnd - _HeightFogStart), 0.0, 1.0);

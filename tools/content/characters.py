@@ -68,8 +68,8 @@ def lattice(c, n, fn):
             fn(i * step, j * step, step, i, j)
 
 
-def pattern(spec, frame):
-    motif, bg_h, fg_h, acc_h = spec
+def pattern(desc, frame):
+    motif, bg_h, fg_h, acc_h = desc
     bg, fg = H(bg_h), H(fg_h)
     acc = H(acc_h) if acc_h else R.shade(fg, -0.2)
     c = R.Canvas(S, S, bg)
@@ -468,8 +468,8 @@ def edge_alpha(y):
     return R.clamp01((1.0 - t) * 2.2)
 
 
-def tail(spec):
-    kind, cols = spec
+def tail(desc):
+    kind, cols = desc
     cols = [H(x) for x in cols]
     c = R.Canvas(S, S)
     if kind == "soft":
@@ -517,10 +517,10 @@ def tail(spec):
 
 
 def build(root):
-    for i, spec in enumerate(PATTERNS):
-        write_canvas(root, f"Textures/Character/Pattern/{i:02d}.png", pattern(spec, 0))
-        write_canvas(root, f"Textures/Character/Pattern/{i:02d}b.png", pattern(spec, 1))
+    for i, desc in enumerate(PATTERNS):
+        write_canvas(root, f"Textures/Character/Pattern/{i:02d}.png", pattern(desc, 0))
+        write_canvas(root, f"Textures/Character/Pattern/{i:02d}b.png", pattern(desc, 1))
     for name in sorted(FLAGS):
         write_canvas(root, f"Textures/Character/Flag/{name}.png", flag(name))
-    for i, spec in enumerate(TAILS):
-        write_canvas(root, f"Textures/Character/Tail/{i:02d}.png", tail(spec))
+    for i, desc in enumerate(TAILS):
+        write_canvas(root, f"Textures/Character/Tail/{i:02d}.png", tail(desc))

@@ -255,7 +255,7 @@ void Text::Draw(CanvasDrawList& list, Rect rect, float alpha, float scale) {
 
 // ---- events bound from data ----
 
-void UiEvent::BindData(const nlohmann::json& spec) {
+void UiEvent::BindData(const nlohmann::json& data) {
     calls_.clear();
     auto add = [this](const nlohmann::json& one) {
         if (one.is_string()) {
@@ -264,10 +264,10 @@ void UiEvent::BindData(const nlohmann::json& spec) {
             calls_.push_back({one.value("target", std::string()), one["call"].get<std::string>()});
         }
     };
-    if (spec.is_array()) {
-        for (const auto& one : spec) add(one);
+    if (data.is_array()) {
+        for (const auto& one : data) add(one);
     } else {
-        add(spec);
+        add(data);
     }
 }
 

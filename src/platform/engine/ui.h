@@ -206,7 +206,7 @@ class UiEvent {
 public:
     void AddListener(Function<void()> call) { listeners_.push_back(std::move(call)); }
     void RemoveAllListeners() { listeners_.clear(); }
-    void BindData(const nlohmann::json& spec);
+    void BindData(const nlohmann::json& data);
     void Invoke(Component& from);
     std::size_t listenerCount() const { return listeners_.size() + calls_.size(); }
 

@@ -9,6 +9,7 @@
 #include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_scene_panel.h"
 #include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_settings_panel.h"
 #include "ui/screens/ks_ui_home_panel.h"
 #include "ui/screens/ks_ui_play_panel.h"
 #include "ui/screens/ks_ui_result_panel.h"
@@ -25,6 +26,7 @@ void KSUIContainer::Create() {
     if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->Create();
     if (KSUIDialogPanel::Instance) KSUIDialogPanel::Instance->Create();
     if (KSUIGDPRPanel::Instance) KSUIGDPRPanel::Instance->Create();
+    if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->Create();
 }
 
 void KSUIContainer::FinishStartSplashPanel() {

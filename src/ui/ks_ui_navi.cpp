@@ -1,5 +1,7 @@
 #include "ui/ks_ui_navi.h"
 
+#include "ui/screens/ks_ui_settings_panel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "game/ks_game_manager.h"
 #include "game/ks_global_functions.h"
 #include "ui/ks_ui_container.h"
+#include "ui/screens/ks_ui_settings_panel.h"
 
 namespace game {
 
@@ -188,7 +191,8 @@ void KSUINaviCoinAddContainer::Create() {
 }
 
 void KSUINaviCoinAddContainer::AddCoin(int addValue) {
-    const std::string t = addValue > 0 ? "+" + std::to_string(addValue) : std::to_string(addValue);
+    std::string t = std::to_string(addValue);
+    if (addValue > 0) t.insert(t.begin(), '+');
     if (countText) countText->SetText(t);
     if (coinIconRectTrans) {
         float x = -(static_cast<float>(t.size()) * CurrCoinFontSize + SpaceCoinIconAndText);
@@ -349,8 +353,14 @@ void KSUINaviBackBtn::OnClick() {
 }
 
 void KSUISettingsBtn::OnClick() {
-    // The settings screen is not in the game yet.
-    PlayClickWarning();
+    KSUISettingsPanel* settings = KSUISettingsPanel::Instance;
+    if (!settings || settings->isShown()) {
+        PlayClickWarning();
+        return;
+    }
+    PlayClickNormal();
+    if (KSUIContainer::Instance) KSUIContainer::Instance->HideLastShownScenePanel(false);
+    settings->Show();
 }
 
 HL_REGISTER_COMPONENT(KSUINaviRankContainer);

@@ -27,6 +27,7 @@
 #include "ui/ks_ui_screen_block_btn.h"
 #include "ui/screens/ks_ui_home_panel.h"
 #include "ui/screens/ks_ui_result_panel.h"
+#include "ui/screens/ks_ui_settings_panel.h"
 
 namespace game::test {
 namespace {
@@ -468,6 +469,34 @@ INSTANTIATE_TEST_SUITE_P(Phones, UiScreensShapes,
                          ::testing::Values(Shape{"Phone", 1080, 1920}, Shape{"TallPhone", 1080, 2340},
                                            Shape{"Tablet", 1536, 2048}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+TEST_F(UiScreensFlow, SettingsSwitchesMuteMusicAndEffects) {
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    RunFor(1.0);
+    Script("click Main/UI/Navi Container/Settings Btn");
+    RunFor(0.5);
+    ASSERT_NE(KSUISettingsPanel::Instance, nullptr);
+    EXPECT_TRUE(KSUISettingsPanel::Instance->isShown());
+    EXPECT_FALSE(hl::GameObject::Find("Main/UI/Navi Container/Settings Btn")->activeInHierarchy())
+        << "the bar offers the back button instead";
+    Script("click Main/UI/Settings Panel/Window/BGM Btn");
+    Script("click Main/UI/Settings Panel/Window/SFX Btn");  // muting is silent
+    EXPECT_TRUE(KSDataManager::Instance->GetBGMMute());
+    EXPECT_TRUE(KSDataManager::Instance->GetSoundFXMute());
+    Script("click Main/UI/Settings Panel/Window/SFX Btn");  // unmuting clicks
+    EXPECT_FALSE(KSDataManager::Instance->GetSoundFXMute());
+    Script("key back");
+    RunFor(0.5);
+    EXPECT_FALSE(KSUISettingsPanel::Instance->isShown());
+
+    std::vector<std::string> sounds;
+    for (auto& s : TraceEvents("sound")) sounds.push_back(s.value("clip", ""));
+    ASSERT_GE(sounds.size(), 3u);
+    const std::vector<std::string> tail(sounds.end() - 3, sounds.end());
+    EXPECT_EQ(tail, (std::vector<std::string>(3, "8BIT RETRO Beep Smooth Sine (mono)")))
+        << "open, music switch, unmuted effects — and nothing for the muting tap";
+}
 
 }  // namespace
 }  // namespace game::test

@@ -8,14 +8,32 @@ namespace game {
 void KSUISplashPanel::Awake() {
     SingletonComponent::Awake();
     if (isDuplicate()) return;
-    if (hl::Transform* t = transform().Find("Logo")) logo = &t->gameObject();
+    panelCanvasGroup = GetComponent<hl::CanvasGroup>();
+    panelImg = GetComponent<hl::Image>();
+    if (hl::Transform* t = transform().Find("Logo")) {
+        logo = &t->gameObject();
+        logoCanvasGroup = logo->GetComponent<hl::CanvasGroup>();
+    }
+    if (!panelCanvasGroup || !panelImg || !logoCanvasGroup)
+        hl::LogWarning("The splash panel lacks its canvas group, its image or the logo's canvas group; "
+                       "those parts stay as they are.");
 }
 
 void KSUISplashPanel::Start() {
     panelAlpha = 1.0f;
     panelColor = hl::Color(0, 0, 0, 1);
     logoAlpha = 0.0f;
+    ApplyLooks();
     StartRoutine(EnuStart(), "EnuStart");
+}
+
+// The tweens apply their values at once; this picks up anything else that sets the fields.
+void KSUISplashPanel::Update() { ApplyLooks(); }
+
+void KSUISplashPanel::ApplyLooks() {
+    if (panelCanvasGroup) panelCanvasGroup->alpha = panelAlpha;
+    if (panelImg) panelImg->color = panelColor;
+    if (logoCanvasGroup) logoCanvasGroup->alpha = logoAlpha;
 }
 
 hl::Routine KSUISplashPanel::EnuStart() {
@@ -27,7 +45,10 @@ void KSUISplashPanel::Appear() {
     HL_TRACE("splash", {{"step", "Appear"}});
     hl::Tween::Value(gameObject(), 0.0f, 1.0f, FadePanelDuration)
         .SetEase(hl::Ease::OutCubic)
-        .OnUpdate([this](float v) { panelColor = hl::Lerp(hl::Color(0, 0, 0, 1), hl::Color(1, 1, 1, 1), v); })
+        .OnUpdate([this](float v) {
+            panelColor = hl::Lerp(hl::Color(0, 0, 0, 1), hl::Color(1, 1, 1, 1), v);
+            ApplyLooks();
+        })
         .OnComplete([this] { ShowLogo(); });
 }
 
@@ -35,7 +56,10 @@ void KSUISplashPanel::ShowLogo() {
     HL_TRACE("splash", {{"step", "ShowLogo"}});
     hl::Tween::Value(gameObject(), 0.0f, 1.0f, FadeLogoDuration)
         .SetEase(hl::Ease::OutCubic)
-        .OnUpdate([this](float v) { logoAlpha = v; })
+        .OnUpdate([this](float v) {
+            logoAlpha = v;
+            ApplyLooks();
+        })
         .OnComplete([this] { StartRoutine(LoadMain(), "LoadMain"); });
 }
 
@@ -58,7 +82,10 @@ void KSUISplashPanel::HideLogo() {
     HL_TRACE("splash", {{"step", "HideLogo"}});
     hl::Tween::Value(gameObject(), 1.0f, 0.0f, FadeLogoDuration)
         .SetEase(hl::Ease::InCubic)
-        .OnUpdate([this](float v) { logoAlpha = v; })
+        .OnUpdate([this](float v) {
+            logoAlpha = v;
+            ApplyLooks();
+        })
         .OnComplete([this] { OnFinishLogoFadeOut(); });
 }
 
@@ -66,7 +93,10 @@ void KSUISplashPanel::OnFinishLogoFadeOut() {
     if (KSGameManager::Instance) KSGameManager::Instance->FinishStartSplashPanel();
     hl::Tween::Value(gameObject(), 1.0f, 0.0f, FadePanelDuration)
         .SetEase(hl::Ease::InCubic)
-        .OnUpdate([this](float v) { panelAlpha = v; })
+        .OnUpdate([this](float v) {
+            panelAlpha = v;
+            ApplyLooks();
+        })
         .OnComplete([this] {
             HL_TRACE("splash", {{"step", "Unload"}});
             gameObject().SetActive(false);

@@ -369,6 +369,8 @@ void UiUnregisterCanvas(Canvas& canvas) {
             s.listeningTo->RemovePhaseListener(&s);
         s.listeningTo = nullptr;
         s.lastDrawnFrame = s.lastProcessedFrame = -1;
+        // With no canvas left, nothing may keep drawing the last frame's widgets.
+        CanvasDrawList::Main().Clear();
     }
 }
 

@@ -22,23 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using game::KSGameState;
 
-// The shipped resources with the main scene's UI taken from the canvas template.
-fs::path ResourceRoot(const fs::path& dir) {
-    const fs::path real = HOPLARK_RESOURCE_DIR;
-    const fs::path root = dir / "res";
-    fs::create_directories(root / "Scenes");
-    for (const auto& e : fs::directory_iterator(real))
-        if (e.path().filename() != "Scenes") fs::create_directory_symlink(e.path(), root / e.path().filename());
-    for (const auto& e : fs::directory_iterator(real / "Scenes"))
-        if (e.path().filename() != "Main.json") fs::create_symlink(e.path(), root / "Scenes" / e.path().filename());
-    std::ifstream in(real / "Scenes/Main.json");
-    nlohmann::json scene = nlohmann::json::parse(in);
-    for (auto& child : scene["objects"][0]["children"])
-        if (child.value("name", "") == "UI") child = {{"prefab", "Prefabs/UI/Canvas"}};
-    std::ofstream(root / "Scenes/Main.json") << scene.dump();
-    return root;
-}
-
 struct Game {
     fs::path dir;
     std::unique_ptr<hl::Engine> engine;
@@ -46,7 +29,7 @@ struct Game {
         dir = fs::temp_directory_path() / ("hl_bench_ui_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
-        hl::Resources::SetRoot(ResourceRoot(dir).string());
+        hl::Resources::SetRoot(HOPLARK_RESOURCE_DIR);
         hl::Platform().persistentDataPath = (dir / "data").string();
         hl::Platform().screenWidth = 1080;
         hl::Platform().screenHeight = 1920;

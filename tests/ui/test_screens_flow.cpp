@@ -35,23 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using S = KSGameState;
 
-// The shipped resources with a main scene whose UI is the canvas template.
-fs::path MakeResourceRoot(const fs::path& dir) {
-    const fs::path real = HOPLARK_RESOURCE_DIR;
-    const fs::path root = dir / "res";
-    fs::create_directories(root / "Scenes");
-    for (const auto& e : fs::directory_iterator(real))
-        if (e.path().filename() != "Scenes") fs::create_directory_symlink(e.path(), root / e.path().filename());
-    for (const auto& e : fs::directory_iterator(real / "Scenes"))
-        if (e.path().filename() != "Main.json") fs::create_symlink(e.path(), root / "Scenes" / e.path().filename());
-    std::ifstream in(real / "Scenes/Main.json");
-    nlohmann::json scene = nlohmann::json::parse(in);
-    for (auto& child : scene["objects"][0]["children"])
-        if (child.value("name", "") == "UI") child = {{"prefab", "Prefabs/UI/Canvas"}};
-    std::ofstream(root / "Scenes/Main.json") << scene.dump(1);
-    return root;
-}
-
 class UiScreensFlow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,7 +42,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         oldRoot = hl::Resources::root();
-        hl::Resources::SetRoot(MakeResourceRoot(dir).string());
+        hl::Resources::SetRoot(HOPLARK_RESOURCE_DIR);
         hl::PlatformState& p = hl::Platform();
         p.persistentDataPath = (dir / "data").string();
         p.screenWidth = screenWidth;

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/setup.sh
 build=build/test
-jobs="$(nproc)"
+jobs="${HOPLARK_JOBS:-$(nproc)}"  # helpers sharing a machine set fewer
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOPLARK_SANITIZE=ON -DHOPLARK_TESTS=ON
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"

@@ -7,6 +7,7 @@
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
 #include "game/ks_autoplay_driver.h"
+#include "game/ks_settings.h"
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
 #include "platform/engine/ui.h"
@@ -69,6 +70,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     ApplyCommonOptions(*options);
+    // Without its tamper keys the game would read and write the coin balance under the wrong rows.
+    if (const game::KSGameSettings& settings = game::KSGameSettings::Get(); !settings.loaded) {
+        std::fprintf(stderr, "hoplark: cannot start: %s.\n", settings.problem.c_str());
+        hl::Trace::Close();
+        return 1;
+    }
 
     // Script "click" lines find their targets on the UI canvas.
     hl::ScriptPlayer::SetClickResolver([](const std::string& path) { return hl::UiScreenCentreOf(path); });

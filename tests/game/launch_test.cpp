@@ -1,7 +1,9 @@
-// The whole game at launch: without a readable settings file it stops with one clear line, and
-// with one it never writes its tamper keys to the log or the trace.
+// The whole game at launch: without a readable settings file it stops with one clear line; with
+// one it never writes its tamper keys to the log or the trace; each missing resource it can do
+// without gets one log line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,12 +41,23 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    // The game's resources with Settings/ replaced: every other folder is linked in.
-    fs::path ResourcesWithSettings(const char* gameJson) {
+    // The game's resources, files linked in one by one, without `leaveOut` (resource-relative paths).
+    fs::path MirrorResources(const std::vector<std::string>& leaveOut) {
+        const fs::path from = HOPLARK_RESOURCE_DIR;
         const fs::path root = dir / "resources";
-        fs::create_directories(root / "Settings");
-        for (const auto& entry : fs::directory_iterator(HOPLARK_RESOURCE_DIR))
-            if (entry.path().filename() != "Settings") fs::create_symlink(entry.path(), root / entry.path().filename());
+        fs::remove_all(root);
+        for (const auto& entry : fs::recursive_directory_iterator(from)) {
+            const fs::path relative = fs::relative(entry.path(), from);
+            if (std::find(leaveOut.begin(), leaveOut.end(), relative.string()) != leaveOut.end()) continue;
+            if (entry.is_directory()) fs::create_directories(root / relative);
+            else fs::create_symlink(entry.path(), root / relative);
+        }
+        return root;
+    }
+
+    // The game's resources with another Settings/Game.json, or none.
+    fs::path ResourcesWithSettings(const char* gameJson) {
+        const fs::path root = MirrorResources({"Settings/Game.json"});
         if (gameJson != nullptr) std::ofstream(root / "Settings" / "Game.json") << gameJson;
         return root;
     }
@@ -69,7 +82,6 @@ TEST_F(LaunchTest, MissingOrDamagedSettingsEndTheLaunchWithOneLineAndNothingStor
     int n = 0;
     for (const auto& [json, problem] : cases) {
         SCOPED_TRACE(json ? json : "(no file)");
-        fs::remove_all(dir / "resources");
         testsupport::GameProcess game(Headless(ResourcesWithSettings(json), "5"), dir / ("run" + std::to_string(n++)));
         EXPECT_EQ(game.Wait(), 1);
         EXPECT_EQ(game.err(), std::string("hoplark: cannot start: ") + problem + ".\n");
@@ -97,6 +109,30 @@ TEST_F(LaunchTest, TamperKeysStayOutOfTheLogAndTheTrace) {
         EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
     for (const char* name : {"intKey", "floatKey", "longKey"})
         EXPECT_FALSE(HasWholeNumber(everything, std::to_string(keys[name].get<long long>()))) << name;
+}
+
+TEST_F(LaunchTest, EachMissingResourceItCanDoWithoutGetsOneLogLine) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"Fonts/Default.ttf"}, "The font Fonts/Default is missing from the resources; texts use "},
+        {{"Audio/BGM/Main.wav"}, "The music Audio/BGM/Main is missing; the game plays without music."},
+        {{"Textures/Character/Pattern/00.png", "Textures/Character/Pattern/00b.png"},
+         "The character Pattern00 has no sprite under Textures/Character/; its head is drawn plain white."},
+        {{"Textures/Character/Tail/00.png"},
+         "The tail Tail00 has no sprite under Textures/Character/; the trail is drawn plain."},
+    };
+    int n = 0;
+    for (const auto& [missing, line] : cases) {
+        SCOPED_TRACE(missing.front());
+        fs::remove_all(dir / "data");
+        testsupport::GameProcess game(Headless(MirrorResources(missing), "4"), dir / ("run" + std::to_string(n++)));
+        ASSERT_EQ(game.Wait(), 0) << game.err();
+        const std::string said = game.out() + game.err();
+        const std::size_t first = said.find(line);
+        EXPECT_NE(first, std::string::npos) << said;
+        if (first != std::string::npos) {
+            EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "logged twice";
+        }
+    }
 }
 
 }  // namespace

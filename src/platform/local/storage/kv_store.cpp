@@ -73,12 +73,12 @@ int PragmaInt(sqlite3* db, const char* sql, int& rc) {
     return value;
 }
 
-}  // namespace
-
 bool& OpenFailureSimulated() {
     static bool on = false;
     return on;
 }
+
+}  // namespace
 
 int StoreProblems() { return ProblemCount(); }
 void SimulateOpenFailure(bool on) { OpenFailureSimulated() = on; }

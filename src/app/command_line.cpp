@@ -1,10 +1,12 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
 #include "platform/engine/clock.h"
+#include "platform/local/billing/store_settings.h"
 
 namespace hl {
 
@@ -34,6 +36,11 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds");
     app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays");
     auto* windowOpt = app.add_option("--window", window, "Window size WxH (default 540x960)");
+    app.add_option("--store-dir", o.storeDir, "Folder of the local store's account (default: beside the data folder)");
+    app.add_option("--store-answer", o.storeAnswer,
+                   "The store's answer to purchases: ask, buy, not-checked, verification-failed, failed, cancelled, "
+                   "refunded or no-transaction, optionally @SECONDS of delay");
+    app.add_option("--store-currency", o.storeCurrency, "ISO currency code of a new store account, e.g. EUR");
     app.add_option("--resources", o.resourceDir, "Resource folder (default: the game's own)")->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);
@@ -97,6 +104,16 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
             return std::nullopt;
         }
         o.screenshots.push_back(r);
+    }
+    if (!o.storeAnswer.empty() && !ParseStoreAnswer(o.storeAnswer)) {
+        message = "hoplark: --store-answer wants ask, buy, not-checked, verification-failed, failed, cancelled, refunded "
+                  "or no-transaction, optionally followed by @SECONDS (0 to 600), got \"" + o.storeAnswer + "\"";
+        return std::nullopt;
+    }
+    if (!o.storeCurrency.empty() && (o.storeCurrency.size() != 3 || !std::all_of(o.storeCurrency.begin(), o.storeCurrency.end(),
+                                                                              [](char c) { return c >= 'A' && c <= 'Z'; }))) {
+        message = "hoplark: --store-currency wants an ISO code of three capital letters such as EUR, got \"" + o.storeCurrency + "\"";
+        return std::nullopt;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDirectory();
     exitCode = 0;

@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
 #include "platform/engine/ui.h"
+#include "platform/local/billing/local_store.h"
 #include "platform/localization.h"
 #include "runtime/desktop/desktop_runtime.h"
 #include "runtime/headless/headless_runtime.h"
@@ -25,6 +26,11 @@ void ApplyCommonOptions(const hl::RunOptions& o) {
     else hl::Random::InitState(static_cast<std::uint64_t>(hl::Clock::Now().ticks));
     if (o.clock) hl::Clock::Set(*hl::DateTime::Parse(*o.clock));
     if (o.language) hl::Platform().systemLanguage = *o.language;
+    hl::LocalStoreOptions store;
+    store.folder = o.storeDir.empty() ? hl::DefaultStoreFolder(o.dataDir) : std::filesystem::path(o.storeDir);
+    if (!o.storeAnswer.empty()) store.answer = hl::ParseStoreAnswer(o.storeAnswer);
+    store.currency = o.storeCurrency;
+    hl::LocalStore::Configure(std::move(store));
 }
 
 }  // namespace
@@ -78,7 +84,16 @@ int main(int argc, char** argv) {
     }
 
     // Script "click" lines find their targets on the UI canvas.
-    hl::ScriptPlayer::SetClickResolver([](const std::string& path) { return hl::UiScreenCentreOf(path); });
+    // "Store/..." paths are the store's confirmation sheet (Buy Btn, Cancel Btn).
+    hl::ScriptPlayer::SetClickResolver([](const std::string& path) -> std::optional<hl::Vector2> {
+        if (path.rfind("Store/", 0) == 0) {
+            float x = 0, y = 0;
+            if (hl::LocalStore* store = hl::LocalStore::Active(); store && store->ControlScreenPoint(path, x, y))
+                return hl::Vector2{x, y};
+            return std::nullopt;
+        }
+        return hl::UiScreenCentreOf(path);
+    });
 
     game::KSAutoplayDriver autoplay;
     hl::RuntimeHooks hooks;

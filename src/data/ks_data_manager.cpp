@@ -267,8 +267,32 @@ void KSDataManager::SaveLeaderboardLocalUserDataAllTime() {
 
 void KSDataManager::AddCoin(int value, std::string_view source) {
     currCoinProtected_ += value;
+    hl::ObscuredPrefs::SetInt(strCoinProtected, currCoinProtected_.Get());
+    AfterCoinChange(value, source);
+}
+
+bool KSDataManager::AddCoinWithGrant(int value, std::string_view source, std::string_view grantKey,
+                                     std::string_view grantRecord) {
+    const int total = currCoinProtected_.Get() + value;
+    hl::ObscuredPrefs::Batch batch;
+    batch.SetInt(strCoinProtected, total).SetString(grantKey, grantRecord);
+    if (!batch.Commit()) {
+        hl::LogError("The coins for {} could not be stored; nothing was paid.", grantKey);
+        return false;
+    }
+    currCoinProtected_ = total;
+    AfterCoinChange(value, source);
+    return true;
+}
+
+std::string KSDataManager::GetGrantRecord(std::string_view grantKey) {
+    return hl::ObscuredPrefs::GetString(grantKey, {});
+}
+
+void KSDataManager::ClearGrantRecord(std::string_view grantKey) { hl::ObscuredPrefs::DeleteKey(grantKey); }
+
+void KSDataManager::AfterCoinChange(int value, std::string_view source) {
     const int total = currCoinProtected_.Get();
-    hl::ObscuredPrefs::SetInt(strCoinProtected, total);
     HL_TRACE("coins", {{"total", total}, {"change", value}, {"source", std::string(source)}});
     const KSGameState state = KSGameManager::Instance ? KSGameManager::Instance->currGameState : KSGameState::None;
     if (state == KSGameState::PlayBegin || state == KSGameState::Play || state == KSGameState::PlayDeadBegin ||

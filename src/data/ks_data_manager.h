@@ -143,6 +143,11 @@ public:
     int GetCurrCoin() const { return currCoinProtected_.Get(); }
     // Every coin change goes through here; `source` names it in the trace.
     void AddCoin(int value, std::string_view source = "other");
+    // AddCoin whose new balance is stored together with a grant record (KSGrantLedger) in one durable
+    // step; false (nothing paid) when the protected store cannot be written.
+    bool AddCoinWithGrant(int value, std::string_view source, std::string_view grantKey, std::string_view grantRecord);
+    std::string GetGrantRecord(std::string_view grantKey);
+    void ClearGrantRecord(std::string_view grantKey);
     int GetPlayAddCoin() const { return playAddCoinCount_; }
     int GetContinueCoinCount() const { return FirstContinueCoinCount; }
     bool ContinueByUsingCoin();
@@ -189,6 +194,7 @@ public:
 private:
     template <typename T>
     void SaveValue(std::string_view key, const T& value);
+    void AfterCoinChange(int value, std::string_view source);
     void ArmTamperDetectors();
     void DisarmTamperDetectors();
     void OnTamperDetected(std::string_view detector);

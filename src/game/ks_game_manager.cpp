@@ -110,6 +110,8 @@ void KSGameManager::FinishStartSplashPanel() {
     Tell(&KSUIContainer::FinishStartSplashPanel);
     if (KSDataManager::Instance) playMode = KSDataManager::Instance->GetSelectedPlayMode();
     StartHomeBeginState();
+    // Purchases an earlier launch was given but never finished: now the bar and screens exist.
+    Tell(&KSIAPManager::DeliverUnfinishedTransactions);
 }
 
 // ---- entering states ----

@@ -27,6 +27,9 @@ struct RunOptions {
     int windowWidth = 540;
     int windowHeight = 960;
     std::string resourceDir;             // empty = built-in resources folder
+    std::string storeDir;                // the local store's account; empty = beside the data folder
+    std::string storeAnswer;             // an injected store answer, KIND[@SECONDS]; empty = the sheet asks
+    std::string storeCurrency;           // ISO code for a new store account; empty = from the settings or locale
 };
 
 }  // namespace hl

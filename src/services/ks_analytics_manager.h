@@ -1,11 +1,23 @@
 #pragma once
 // Every measurable moment of the game goes through here to the analytics back-ends.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/engine.h"
 
 namespace game {
 
 class KSAnalyticsManager : public hl::SingletonComponent<KSAnalyticsManager> {
 public:
+    // The store's purchase record; false when a back-end refuses it (then nothing is granted).
+    bool BuyIAPProduct(std::string_view productName, float priceValue, std::string_view isoCurrencyCode,
+                       bool isConsumable, std::string_view receiptPurchaseData, std::string_view signature);
+    void AdCrossPromoClick(std::string_view crossPromoType);
+    // Back-ends that take purchase records, called in order until one refuses.
+    std::vector<std::function<bool(std::string_view product, float price, std::string_view currency)>> lPurchaseBackEnds;
+
     void Create();
     void Enable();
     void Disable();

@@ -472,6 +472,14 @@ bool Input::GetMouseButtonDown(int button) { return button == 0 && CurrentImpl()
 bool Input::GetMouseButtonUp(int button) { return button == 0 && CurrentImpl().input.pointerUp; }
 Vector2 Input::mousePosition() { return CurrentImpl().input.pointer; }
 const std::vector<InputEvent>& Input::events() { return CurrentImpl().input.current; }
-void Input::Queue(const InputEvent& event) { CurrentImpl().input.queued.push_back(event); }
+namespace {
+InputInterceptor* g_inputInterceptor = nullptr;
+}
+void Input::Queue(const InputEvent& event) {
+    if (g_inputInterceptor && g_inputInterceptor->InterceptInputEvent(event)) return;
+    CurrentImpl().input.queued.push_back(event);
+}
+void Input::SetInterceptor(InputInterceptor* interceptor) { g_inputInterceptor = interceptor; }
+InputInterceptor* Input::interceptor() { return g_inputInterceptor; }
 
 }  // namespace hl

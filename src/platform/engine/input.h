@@ -18,6 +18,15 @@ struct InputEvent {
     KeyCode key = KeyCode::None;
 };
 
+// Takes events as they are queued, before the game can see them: a store's confirmation sheet
+// drawn above the game answers every key and click while it is open.
+class InputInterceptor {
+public:
+    virtual ~InputInterceptor() = default;
+    // True when the event was taken.
+    virtual bool InterceptInputEvent(const InputEvent& event) = 0;
+};
+
 struct Input {
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);  // pressed this frame
@@ -30,6 +39,9 @@ struct Input {
     static const std::vector<InputEvent>& events();
     // Runtimes and scripts queue events; they are applied at the start of the next frame.
     static void Queue(const InputEvent& event);
+    // One interceptor at a time; nullptr removes it.
+    static void SetInterceptor(InputInterceptor* interceptor);
+    static InputInterceptor* interceptor();
 };
 
 }  // namespace hl

@@ -1,5 +1,7 @@
 #include "runtime/desktop/canvas_renderer.h"
 
+#include "platform/local/billing/local_store.h"
+
 #include <cmath>
 
 #include <epoxy/gl.h>
@@ -200,6 +202,15 @@ void CanvasRenderer::Draw(const CanvasDrawList& list, int drawableWidth, int dra
     glUseProgram(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void DrawStoreSheet(CanvasRenderer& renderer, int drawableWidth, int drawableHeight) {
+    LocalStore* store = LocalStore::Active();
+    if (!store || !store->sheetOpen() || drawableHeight <= 0) return;
+    static CanvasDrawList list;
+    list.BeginFrame(static_cast<float>(drawableHeight) / CanvasSizeFor(drawableWidth, drawableHeight).y);
+    store->DrawSheet(list, CanvasSizeFor(drawableWidth, drawableHeight));
+    renderer.Draw(list, drawableWidth, drawableHeight);
 }
 
 }  // namespace hl

@@ -141,6 +141,7 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
             if (canvasReady) {
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 canvas.Draw(drawableW, drawableH);
+                DrawStoreSheet(canvas, drawableW, drawableH);
             }
 #endif
         });

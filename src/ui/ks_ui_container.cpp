@@ -10,6 +10,8 @@
 #include "ui/ks_ui_scene_panel.h"
 #include "ui/ks_ui_screen_block_btn.h"
 #include "ui/screens/ks_ui_settings_panel.h"
+#include "ui/screens/ks_ui_shop_panel.h"
+#include "game/ks_game_manager.h"
 #include "ui/screens/ks_ui_home_panel.h"
 #include "ui/screens/ks_ui_play_panel.h"
 #include "ui/screens/ks_ui_result_panel.h"
@@ -26,7 +28,10 @@ void KSUIContainer::Create() {
     if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->Create();
     if (KSUIDialogPanel::Instance) KSUIDialogPanel::Instance->Create();
     if (KSUIGDPRPanel::Instance) KSUIGDPRPanel::Instance->Create();
+    if (KSUIRemoveAdsPanel::Instance) KSUIRemoveAdsPanel::Instance->Create();
+    if (KSUIShopPanel::Instance) KSUIShopPanel::Instance->Create();
     if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->Create();
+    if (KSUISuddenRewardAdPanel::Instance) KSUISuddenRewardAdPanel::Instance->Create();
 }
 
 void KSUIContainer::FinishStartSplashPanel() {
@@ -34,7 +39,10 @@ void KSUIContainer::FinishStartSplashPanel() {
 }
 
 void KSUIContainer::OnPurchaseSuccessIAPNOADS() {
+    if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->HideAds();
     if (KSUIHomePanel::Instance) KSUIHomePanel::Instance->HideAds();
+    if (KSUIRemoveAdsPanel::Instance && KSUIRemoveAdsPanel::Instance->isShown() && KSGameManager::Instance)
+        KSGameManager::Instance->BackNavigation();
 }
 
 const hl::Color& KSUIContainer::GetPanelBgColor() {

@@ -333,6 +333,9 @@ TEST_F(LocalStoreTest, TheSheetTakesEveryKeyAndEscapeCancels) {
     escape.key = hl::KeyCode::Escape;
     hl::Input::Queue(escape);
     EXPECT_FALSE(store->sheetOpen());
+    hl::InputEvent escapeUp = escape;
+    escapeUp.type = hl::InputEventType::KeyUp;
+    hl::Input::Queue(escapeUp);  // the release of the key that closed it is the sheet's too
     EXPECT_EQ(hl::Input::interceptor(), nullptr);
     engine->Frame(0.1);
     EXPECT_TRUE(hl::Input::events().empty());  // nothing reached the game

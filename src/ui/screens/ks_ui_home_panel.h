@@ -60,7 +60,10 @@ public:
 };
 
 class KSUIHomeMenuCharacterBtn : public KSUIHomeMenuBtn {};
-class KSUIHomeMenuNoAdsBtn : public KSUIHomeMenuBtn {};
+class KSUIHomeMenuNoAdsBtn : public KSUIHomeMenuBtn {
+public:
+    void OnClick() override;
+};
 class KSUIHomeMenuLeaderboardBtn : public KSUIHomeMenuBtn {
 public:
     void OnClick() override;

@@ -49,6 +49,7 @@ void KSUISettingSystemSoundFXBtn::OnClick() {
 void KSUISettingsPanel::Bind(hl::FieldBinder& f) {
     f("bgmBtn", bgmBtn);
     f("sfxBtn", sfxBtn);
+    f("restorePurchasesBtnObj", restorePurchasesBtnObj);
 }
 
 void KSUISettingsPanel::Create() {
@@ -62,6 +63,10 @@ void KSUISettingsPanel::Show() {
     // A run in progress waits behind the panel, without its pause screen.
     if (KSGameManager::Instance) KSGameManager::Instance->PausePlayState(false);
     if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->ShowBackBtn();
+}
+
+void KSUISettingsPanel::HideAds() {
+    if (restorePurchasesBtnObj) restorePurchasesBtnObj->SetActive(false);
 }
 
 void KSUISettingsPanel::OnFinishHide() {

@@ -39,10 +39,13 @@ class KSUISettingsPanel : public KSUISingletonPanel<KSUISettingsPanel> {
 public:
     KSUISettingSystemBGMBtn* bgmBtn = nullptr;
     KSUISettingSystemSoundFXBtn* sfxBtn = nullptr;
+    hl::GameObject* restorePurchasesBtnObj = nullptr;
 
     void Bind(hl::FieldBinder& f) override;
     void Create() override;
     void Show() override;
+    // Remove-ads is owned: the restore-purchases button goes.
+    void HideAds();
 
 protected:
     void OnFinishHide() override;

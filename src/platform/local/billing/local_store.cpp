@@ -222,7 +222,7 @@ void LocalStore::AnswerSheet(bool buy) {
 
 void LocalStore::CloseSheet() {
     sheet_.reset();
-    if (Input::interceptor() == this) Input::SetInterceptor(nullptr);
+    if (heldKeys_.empty() && !pointerHeld_ && Input::interceptor() == this) Input::SetInterceptor(nullptr);
 }
 
 void LocalStore::Answer(const std::string& productId, StoreAnswer answer) {
@@ -419,9 +419,23 @@ bool LocalStore::ControlScreenPoint(std::string_view path, float& x, float& y) c
 }
 
 bool LocalStore::InterceptInputEvent(const InputEvent& event) {
+    if (event.type == InputEventType::KeyUp) {
+        const auto held = std::find(heldKeys_.begin(), heldKeys_.end(), event.key);
+        const bool taken = held != heldKeys_.end() || sheet_.has_value();
+        if (held != heldKeys_.end()) heldKeys_.erase(held);
+        if (!sheet_) CloseSheet();
+        return taken;
+    }
+    if (event.type == InputEventType::PointerUp && !sheet_) {
+        const bool taken = pointerHeld_;
+        pointerHeld_ = false;
+        CloseSheet();
+        return taken;
+    }
     if (!sheet_) return false;
     switch (event.type) {
         case InputEventType::KeyDown:
+            if (std::find(heldKeys_.begin(), heldKeys_.end(), event.key) == heldKeys_.end()) heldKeys_.push_back(event.key);
             if (event.key == KeyCode::Escape) AnswerSheet(false);
             else if (event.key == KeyCode::Return) AnswerSheet(true);
             break;
@@ -432,6 +446,7 @@ bool LocalStore::InterceptInputEvent(const InputEvent& event) {
             const Vector2 p{event.position.x * toCanvas, event.position.y * toCanvas};
             const Layout l = LayoutFor(canvas);
             const int under = l.buy.Contains(p) ? 0 : l.cancel.Contains(p) ? 1 : l.sheet.Contains(p) ? 2 : 3;
+            pointerHeld_ = event.type == InputEventType::PointerDown;
             if (event.type == InputEventType::PointerDown) {
                 sheet_->pressed = under;
             } else if (under == sheet_->pressed && under == 0) {

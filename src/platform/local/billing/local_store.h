@@ -106,6 +106,9 @@ private:
     std::vector<StoreProduct> products_;
     bool productsLoaded_ = false;
     std::optional<Sheet> sheet_;
+    // Presses that began on the sheet: their releases are taken too, after it has closed.
+    std::vector<KeyCode> heldKeys_;
+    bool pointerHeld_ = false;
     std::vector<Pending> pending_;
     std::vector<StoredTransaction> unfinished_;
 };

@@ -335,7 +335,11 @@ TEST_F(LocalStoreTest, TheSheetTakesEveryKeyAndEscapeCancels) {
     EXPECT_FALSE(store->sheetOpen());
     hl::InputEvent escapeUp = escape;
     escapeUp.type = hl::InputEventType::KeyUp;
-    hl::Input::Queue(escapeUp);  // the release of the key that closed it is the sheet's too
+    hl::Input::Queue(escapeUp);  // the releases of keys pressed on the sheet are the sheet's too
+    EXPECT_NE(hl::Input::interceptor(), nullptr);
+    hl::InputEvent leftUp = left;
+    leftUp.type = hl::InputEventType::KeyUp;
+    hl::Input::Queue(leftUp);
     EXPECT_EQ(hl::Input::interceptor(), nullptr);
     engine->Frame(0.1);
     EXPECT_TRUE(hl::Input::events().empty());  // nothing reached the game

@@ -13,6 +13,7 @@
 #include "services/ks_game_service_manager.h"
 #include "ui/ks_ui_container.h"
 #include "ui/ks_ui_navi.h"
+#include "ui/screens/ks_ui_result_lure.h"
 
 namespace game {
 
@@ -374,21 +375,6 @@ void KSUIResultShareBtn::OnClick() {
 
 void KSUIResultShareBtn::FinishedSharing(bool) { LogShare(KSAnalyticsManager::Instance); }
 
-// ---- lure area ----
-
-void KSUIResultLureContainer::Create() {
-    canvasGroup = GetComponent<hl::CanvasGroup>();
-    if (canvasGroup) canvasGroup->alpha = 0;
-}
-void KSUIResultLureContainer::StartResultBeginState() {
-    if (canvasGroup) canvasGroup->alpha = 0;
-}
-void KSUIResultLureContainer::Show() { FadeIn(gameObject(), canvasGroup, 0.0f); }
-void KSUIResultLureContainer::Hide() {
-    hl::Tween::Cancel(gameObject());
-    if (canvasGroup) canvasGroup->alpha = 0;
-}
-
 // ---- weekly top list ----
 
 void KSUIResultLeaderboardItem::Create() {
@@ -541,7 +527,6 @@ HL_REGISTER_COMPONENT(KSUIResultContinueVideoADBtn);
 HL_REGISTER_COMPONENT(KSUIResultToHomeBtn);
 HL_REGISTER_COMPONENT(KSUIResultContinueContainer);
 HL_REGISTER_COMPONENT(KSUIResultShareBtn);
-HL_REGISTER_COMPONENT(KSUIResultLureContainer);
 HL_REGISTER_COMPONENT(KSUIResultLeaderboardItem);
 HL_REGISTER_COMPONENT(KSUIResultLeaderboardContainer);
 HL_REGISTER_COMPONENT(KSUIResultLeaderboardTitleBar);

@@ -126,16 +126,6 @@ private:
     hl::Routine EnuShow();
 };
 
-// The lure area; what each lure shows comes with the lures' own screens.
-class KSUIResultLureContainer : public hl::Component {
-public:
-    hl::CanvasGroup* canvasGroup = nullptr;
-    void Create();
-    void StartResultBeginState();
-    void Show();
-    void Hide();
-};
-
 class KSUIResultLeaderboardItem : public hl::Component {
 public:
     hl::Text* rankText = nullptr;
@@ -167,6 +157,8 @@ class KSUIResultLeaderboardBtn : public hl::Component {
 public:
     void OnClick();
 };
+
+class KSUIResultLureContainer;  // ks_ui_result_lure.h
 
 class KSUIResultPanel : public KSUISingletonPanel<KSUIResultPanel> {
 public:

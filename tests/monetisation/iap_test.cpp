@@ -163,7 +163,9 @@ TEST_F(IAPTest, PricesComeFromTheStoreElseFromTheLastLaunchElseEmpty) {
     EXPECT_EQ(iap().GetLocalizedPrice(KSIAPManager::ProductID_Coin03), "$2.99");
     // A stored price of the wrong type gives nothing, with a log line.
     hl::Preferences::SetInt(KSIAPManager::ProductID_Coin01, 7);
+    sink->lines.clear();
     EXPECT_EQ(iap().GetLocalizedPrice(KSIAPManager::ProductID_Coin01), "");
+    EXPECT_EQ(sink->lines.size(), 1u);
 }
 
 TEST_F(IAPTest, BuyingRemoveAdsAgainSaysSoAndGrantsAtOnce) {
@@ -286,6 +288,24 @@ TEST_F(LocalStoreTest, AnswersBecomeTheTransactionsThePurchaseManagerExpects) {
     }
     auto store = Make(hl::StoreAnswerKind::Buy);
     EXPECT_TRUE(const_cast<hl::StoreAccount&>(store->account()).Unfinished().empty());
+}
+
+TEST_F(LocalStoreTest, ADelayedAnswerComesAfterItsSeconds) {
+    hl::LocalStoreOptions o;
+    o.folder = storeDir;
+    o.answer = hl::StoreAnswer{hl::StoreAnswerKind::NotChecked, 2.0};
+    hl::LocalStore store(o, hl::StoreSettings::Load());
+    int answers = 0;
+    store.onDidFinishTransaction = [&](const StoreTransaction*) { ++answers; };
+    store.Purchase("skylet.coin06");
+    for (int i = 0; i < 19; ++i) {
+        engine->Frame(0.1);
+        store.Poll();
+    }
+    EXPECT_EQ(answers, 0);
+    engine->Frame(0.2);
+    store.Poll();
+    EXPECT_EQ(answers, 1);
 }
 
 TEST_F(LocalStoreTest, RestoreReturnsNonConsumablesOnlyAndUnfinishedOnesComeAgain) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -124,7 +125,21 @@ void DesktopAdService::Detach() {
     engine_ = nullptr;
 }
 
-void DesktopAdService::Restart(std::uint64_t seed) { Restart(seed, AdServiceSettings::Load()); }
+namespace {
+std::optional<AdServiceSettings>& SettingsOverride() {
+    static std::optional<AdServiceSettings> settings;
+    return settings;
+}
+}  // namespace
+
+void DesktopAdService::OverrideSettings(const AdServiceSettings* settings) {
+    if (settings) SettingsOverride() = *settings;
+    else SettingsOverride().reset();
+}
+
+void DesktopAdService::Restart(std::uint64_t seed) {
+    Restart(seed, SettingsOverride() ? *SettingsOverride() : AdServiceSettings::Load());
+}
 
 void DesktopAdService::Restart(std::uint64_t seed, const AdServiceSettings& settings) {
     Detach();

@@ -31,6 +31,8 @@ public:
     void Restart(std::uint64_t seed);
     void Restart(std::uint64_t seed, const AdServiceSettings& settings);
     void Detach();
+    // Settings every later Restart(seed) uses in place of the file (tests); nullptr reads the file again.
+    static void OverrideSettings(const AdServiceSettings* settings);
 
     // Main network.
     void Initialize(std::string_view appId) override;

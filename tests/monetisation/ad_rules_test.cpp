@@ -300,7 +300,9 @@ TEST_F(AdManagers, MainNetworkCompletedVideoContinuesTheRunAndBlockerFollowsTheS
 
 TEST_F(AdManagers, RemoveAdsSilencesEverythingButTheRewardedVideo) {
     data()->SetPlayCountAllTime(5);
+    const int requests = fake.viewRequests;
     data()->SuccessIAPNOADS();
+    EXPECT_GE(fake.viewsDestroyed, 2);  // banner and medium rectangle
     RunFor(0.1);
     EXPECT_EQ(KSADBannerManager::Instance, nullptr);
     EXPECT_EQ(KSADMRecManager::Instance, nullptr);
@@ -311,7 +313,7 @@ TEST_F(AdManagers, RemoveAdsSilencesEverythingButTheRewardedVideo) {
     KSADManager::Instance->StartPlayEndState();
     KSADManager::Instance->StartResultEndState();
     RunFor(0.5);
-    for (FakeView* v : fake.views) EXPECT_TRUE(v->requests.empty() || v->destroyed);
+    EXPECT_EQ(fake.viewRequests, requests);
     fake.altRewardReady = true;
     EXPECT_TRUE(video()->HasAd());
 }

@@ -12,10 +12,18 @@ namespace game::test {
 struct FakeView : hl::BannerView {
     std::vector<hl::AdRequest> requests;
     bool shown = false, destroyed = false;
-    void LoadAd(const hl::AdRequest& r) override { requests.push_back(r); }
+    int* requestCount = nullptr;  // counters that outlive the view, which its adapter owns
+    int* destroyCount = nullptr;
+    void LoadAd(const hl::AdRequest& r) override {
+        requests.push_back(r);
+        ++*requestCount;
+    }
     void Show() override { shown = true; }
     void Hide() override { shown = false; }
-    void Destroy() override { destroyed = true; }
+    void Destroy() override {
+        destroyed = true;
+        ++*destroyCount;
+    }
 };
 
 struct FakeInterstitial : hl::InterstitialAd {
@@ -38,7 +46,8 @@ struct FakeRewardVideo : hl::RewardBasedVideoAd {
 class FakeAdNetworks : public hl::MainAdNetworkSdk, public hl::AltAdNetworkSdk, public hl::VideoAdNetworkSdk {
 public:
     // Main.
-    std::vector<FakeView*> views;  // owned by the adapters
+    std::vector<FakeView*> views;  // owned by the adapters: only while they keep them
+    int viewRequests = 0, viewsDestroyed = 0;
     std::vector<FakeInterstitial*> interstitials;
     int interstitialsCreated = 0;
     FakeRewardVideo video;
@@ -79,6 +88,8 @@ public:
 private:
     std::unique_ptr<hl::BannerView> NewView() {
         auto v = std::make_unique<FakeView>();
+        v->requestCount = &viewRequests;
+        v->destroyCount = &viewsDestroyed;
         views.push_back(v.get());
         return v;
     }

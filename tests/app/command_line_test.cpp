@@ -1,5 +1,5 @@
 // The game's process from outside: bad arguments and scripts end with exit 2 and one line on stderr before
-// anything starts; a damaged resource the game needs ends the launch with exit 3 and a clear reason.
+// anything starts; a damaged resource the game needs ends the launch with exit 1 and a clear reason.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -121,7 +121,7 @@ struct Damage {
 
 class DamagedResources : public GameProcess, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedResources, EndTheLaunchWithExitThree) {
+TEST_P(DamagedResources, EndTheLaunchWithExitOne) {
     const fs::path root = dir / "resources";
     fs::create_directories(root);
     for (const auto& entry : fs::directory_iterator(HOPLARK_RESOURCE_DIR))
@@ -149,7 +149,7 @@ TEST_P(DamagedResources, EndTheLaunchWithExitThree) {
 
     const Outcome o = Run({"--data-dir", (dir / "data").string(), "--resources", root.string(), "--seconds", "60",
                            "--seed", "1"});
-    EXPECT_EQ(o.exitCode, 3) << o.out << o.err;
+    EXPECT_EQ(o.exitCode, 1) << o.out << o.err;
     EXPECT_NE(o.err.find("hoplark: cannot start: "), std::string::npos) << o.err;
     EXPECT_NE(o.out.find(GetParam().says), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("terminate"), std::string::npos);

@@ -71,7 +71,7 @@ public:
     // and the runtime prints the reason and exits with ExitCodeCannotStart.
     void FailToStart(std::string reason);
     const std::string& startFailure() const { return startFailure_; }
-    static constexpr int ExitCodeCannotStart = 3;
+    static constexpr int ExitCodeCannotStart = 1;  // as a damaged settings file
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -8,6 +8,7 @@
 #include "game/boot.h"
 #include "game/ks_autoplay_driver.h"
 #include "game/ks_settings.h"
+#include "platform/ad_networks.h"
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
 #include "platform/engine/ui.h"
@@ -42,6 +43,12 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message.c_str());
         return exitCode;
+    }
+    // A bad script is a bad argument: refused before any window opens.
+    auto script = hl::LoadScriptFile(options->scriptFile, message);
+    if (!script) {
+        std::fprintf(stderr, "hoplark: %s\n", message.c_str());
+        return 2;
     }
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
@@ -84,12 +91,17 @@ int main(int argc, char** argv) {
     }
 
     // Script "click" lines find their targets on the UI canvas.
-    // "Store/..." paths are the store's confirmation sheet (Buy Btn, Cancel Btn).
+    // "Ads/..." paths are the advert overlay's controls (close button, the advert itself); "Store/..." the
+    // store's confirmation sheet (Buy Btn, Cancel Btn).
     hl::ScriptPlayer::SetClickResolver([](const std::string& path) -> std::optional<hl::Vector2> {
+        float x = 0, y = 0;
         if (path.rfind("Store/", 0) == 0) {
-            float x = 0, y = 0;
             if (hl::LocalStore* store = hl::LocalStore::Active(); store && store->ControlScreenPoint(path, x, y))
                 return hl::Vector2{x, y};
+            return std::nullopt;
+        }
+        if (path.rfind("Ads/", 0) == 0) {
+            if (hl::AdNetworks::ControlScreenPoint(path, x, y)) return hl::Vector2{x, y};
             return std::nullopt;
         }
         return hl::UiScreenCentreOf(path);
@@ -104,7 +116,7 @@ int main(int argc, char** argv) {
             hl::LogWarning("Unknown language \"{}\"; keeping {}.", *o.language, hl::Localization::currentLanguage());
     };
     if (options->autoplay) hooks.beforeFrame = [&autoplay] { autoplay.BeforeFrame(); };
-    if (!options->headless) return hl::RunDesktop(*options, hooks);
+    if (!options->headless) return hl::RunDesktop(*options, std::move(*script), hooks);
     hooks.screenshot = [](const std::string& file, int w, int h) { return hl::RenderSceneToPng(file, w, h); };
-    return hl::RunHeadless(*options, hooks);
+    return hl::RunHeadless(*options, std::move(*script), hooks);
 }

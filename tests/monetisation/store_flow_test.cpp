@@ -81,9 +81,11 @@ TEST_F(StoreFlowTest, BuyCancelRemoveAdsThenRestoreOnAFreshDataFolder) {
     for (const auto& p : Events(dir / "buy.jsonl", "panel_hide"))
         if (p.value("panel", "") == "Shop Panel") ++shopHides;
     EXPECT_EQ(shopHides, 1);
-    // No advert after remove-ads.
+    // No banner, rectangle or interstitial after remove-ads (rewarded videos stay: the player asks for them).
     ASSERT_GT(noAdsGrantedAt, 0);
-    for (const auto& ad : Events(dir / "buy.jsonl", "ad")) EXPECT_LT(ad["t"].get<double>(), noAdsGrantedAt) << ad.dump();
+    for (const auto& ad : Events(dir / "buy.jsonl", "ad"))
+        if (ad.value("format", "") != "rewarded" && ad.value("what", "") != "event")
+            EXPECT_LT(ad["t"].get<double>(), noAdsGrantedAt) << ad.dump();
     EXPECT_TRUE(Events(dir / "buy.jsonl", "log").empty()) << Events(dir / "buy.jsonl", "log").front().dump();
 
     ASSERT_EQ(Run("fresh", "store_restore.txt", "restore.jsonl"), 0);

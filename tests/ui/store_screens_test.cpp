@@ -38,8 +38,8 @@ protected:
         SpineTest::SetUp();
         hl::BillingService::SetCurrent(&billing);
         KSRewardVideoService::hasAd = [this] { return videoReady; };
-        KSRewardVideoService::showAd = [this](std::string_view p, std::string_view r) {
-            videos.push_back(std::string(p) + "/" + std::string(r));
+        KSRewardVideoService::showAd = [this](KSAdPlacement p, KSAdRewardType r) {
+            videos.push_back(std::string(ToString(p)) + "/" + std::string(ToString(r)));
         };
         hl::ScriptPlayer::SetClickResolver([](const std::string& path) { return hl::UiScreenCentreOf(path); });
         Launch();
@@ -253,11 +253,13 @@ TEST_F(LureTest, TapsOnTheLures) {
     Click(base + "Cross Promo Container/Download Btn");
     EXPECT_EQ(KSCrossPromoManager::Instance->GetDownloadUrl(type), KSPromotionSettings::Get().gameStoreUrls[static_cast<std::size_t>(type)]);
     // A real advert takes the area from cross promotion at the next frame.
-    auto* mrec = hl::GameObject::Create("MRec")->AddComponent<KSADMRecManager>();
-    mrec->needShowNow = true;
+    KSADBannerManager* banner = KSADBannerManager::Instance;
+    ASSERT_NE(banner, nullptr);
+    banner->needShowNow = true;
     Step();
     Step();
     EXPECT_FALSE(Shown(area.crossPromoContainer));
+    banner->needShowNow = false;
 }
 
 TEST_F(SpineTest, CrossPromotionLoadsEachGameUpToItsFirstMissingPicture) {
@@ -274,6 +276,7 @@ TEST_F(SpineTest, CrossPromotionLoadsEachGameUpToItsFirstMissingPicture) {
     engine = std::make_unique<hl::Engine>();
     const std::string previousRoot = hl::Resources::root();
     hl::Resources::SetRoot(root.string());
+    hl::Resources::UnloadUnusedAssets();  // pictures earlier tests loaded from the game's own folder
     auto* promo = hl::GameObject::Create("Promo")->AddComponent<KSCrossPromoManager>();
     promo->Create();
     EXPECT_EQ(sink->lines.size(), 1u);

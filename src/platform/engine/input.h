@@ -18,6 +18,14 @@ struct InputEvent {
     KeyCode key = KeyCode::None;
 };
 
+// Sees each frame's events before anything else and may remove the ones it takes (an advert that
+// covers the game, for instance).
+class InputEventFilter {
+public:
+    virtual ~InputEventFilter() = default;
+    virtual void FilterInputEvents(std::vector<InputEvent>& events) = 0;
+};
+
 // Takes events as they are queued, before the game can see them: a store's confirmation sheet
 // drawn above the game answers every key and click while it is open.
 class InputInterceptor {
@@ -39,6 +47,8 @@ struct Input {
     static const std::vector<InputEvent>& events();
     // Runtimes and scripts queue events; they are applied at the start of the next frame.
     static void Queue(const InputEvent& event);
+    // One filter per engine; nullptr removes it.
+    static void SetEventFilter(InputEventFilter* filter);
     // One interceptor at a time; nullptr removes it.
     static void SetInterceptor(InputInterceptor* interceptor);
     static InputInterceptor* interceptor();

@@ -383,7 +383,7 @@ void KSUIResultLureCrossPromoContainer::Show() {
 hl::Routine KSUIResultLureCrossPromoContainer::EnuCheckAd() {
     while (true) {
         // A real advert takes precedence over cross promotion.
-        const bool mrec = KSADMRecManager::Instance && KSADMRecManager::Instance->needShowNow;
+        const bool mrec = KSADMRecManager::Instance && KSADMRecManager::Instance->IsShown();
         const bool banner = KSADBannerManager::Instance && KSADBannerManager::Instance->needShowNow;
         if (mrec || banner) {
             Hide();

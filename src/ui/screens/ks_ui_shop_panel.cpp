@@ -2,6 +2,8 @@
 
 #include "audio/ks_sound_fx_manager.h"
 #include "data/ks_data_manager.h"
+#include "monetisation/ks_ad_format_managers.h"
+#include "monetisation/ks_ad_manager.h"
 #include "monetisation/ks_iap_manager.h"
 #include "platform/localization.h"
 #include "ui/ks_ui_container.h"
@@ -55,6 +57,16 @@ void ShowIAPWaiting() {
 }
 
 }  // namespace
+
+bool KSRewardVideoService::HasAd() {
+    if (hasAd) return hasAd();
+    return KSADRewardVideoManager::Instance && KSADRewardVideoManager::Instance->HasAd();
+}
+
+void KSRewardVideoService::ShowAd(KSAdPlacement placement, KSAdRewardType rewardType) {
+    if (showAd) showAd(placement, rewardType);
+    else if (KSADRewardVideoManager::Instance) KSADRewardVideoManager::Instance->ShowAd(placement, rewardType);
+}
 
 std::string FallbackCoinPackPrice(int iAPTier) { return "$" + std::to_string(iAPTier - 1) + ".99"; }
 
@@ -140,7 +152,7 @@ void KSUIShopCoinRewardVideoBtn::OnClick() {
     if (fgGameObj) fgGameObj->SetActive(true);
     PlayClickNormal();
     ShowIAPWaiting();
-    KSRewardVideoService::ShowAd("Shop", "ShopCoin");
+    KSRewardVideoService::ShowAd(KSAdPlacement::Shop, KSAdRewardType::ShopCoin);
     StopRoutine("EnuCheckHasVideo");
     StartRoutine(EnuCheckHasVideo(VideoRecheckAfterTapSeconds), "EnuCheckHasVideo");
 }
@@ -248,7 +260,7 @@ void KSUISuddenRewardAdVideoBtn::OnClick() {
     if (fgGameObj) fgGameObj->SetActive(true);  // one video per opening
     StopRoutine("EnuFocus");
     PlayClickNormal();
-    KSRewardVideoService::ShowAd("SuddenReward", "SuddenReward");
+    KSRewardVideoService::ShowAd(KSAdPlacement::SuddenReward, KSAdRewardType::SuddenReward);
 }
 
 void KSUISuddenRewardAdContentContainer::Create() {
@@ -272,6 +284,10 @@ void KSUISuddenRewardAdContentContainer::Hide() {
 
 void KSUISuddenRewardAdPanel::Create() {
     KSUIScenePanel::Create();
+    // The advert rules open this offer at Home when a video is ready.
+    KSADManager::openSuddenReward = [] {
+        if (Instance) Instance->Show();
+    };
     bgImg = FindChildComponent<hl::Image>(*this, "Bg");
     if (bgImg && KSUIContainer::Instance) bgImg->color = KSUIContainer::Instance->GetPanelBgColor();
     contentContainer = FindChildComponent<KSUISuddenRewardAdContentContainer>(*this, "Content Container");
@@ -282,6 +298,11 @@ void KSUISuddenRewardAdPanel::Show() {
     KSUIScenePanel::Show();
     if (contentContainer) contentContainer->Show();
     ShowNaviBackBtn();
+}
+
+void KSUISuddenRewardAdPanel::OnDestroy() {
+    if (Instance == this) KSADManager::openSuddenReward = nullptr;
+    KSUISingletonPanel::OnDestroy();
 }
 
 void KSUISuddenRewardAdPanel::Hide(bool removeShownScenePanelStack) {

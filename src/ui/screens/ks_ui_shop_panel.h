@@ -10,21 +10,19 @@
 #include <string>
 #include <string_view>
 
+#include "monetisation/ks_ad_types.h"
 #include "platform/engine.h"
 #include "platform/engine/ui.h"
 #include "ui/ks_ui_common.h"
 
 namespace game {
 
-// The rewarded videos the screens offer: ready or not, and show one for a placement and reward type
-// (their enumerator names). Tests and the advert service set these.
+// The rewarded videos the screens offer, from the rewarded-video manager; tests set the two doubles.
 struct KSRewardVideoService {
     static inline std::function<bool()> hasAd;
-    static inline std::function<void(std::string_view placement, std::string_view rewardType)> showAd;
-    static bool HasAd() { return hasAd && hasAd(); }
-    static void ShowAd(std::string_view placement, std::string_view rewardType) {
-        if (showAd) showAd(placement, rewardType);
-    }
+    static inline std::function<void(KSAdPlacement placement, KSAdRewardType rewardType)> showAd;
+    static bool HasAd();
+    static void ShowAd(KSAdPlacement placement, KSAdRewardType rewardType);
 };
 
 // "$" + (tier - 1) + ".99": the shop's and lures' price when the store has never answered.
@@ -132,6 +130,7 @@ public:
     void Create() override;
     void Show() override;
     void Hide(bool removeShownScenePanelStack) override;
+    void OnDestroy() override;
 };
 
 class KSUIRestorePurchasesBtn : public hl::Component {

@@ -283,8 +283,9 @@ TEST_F(LocalStoreTest, AnswersBecomeTheTransactionsThePurchaseManagerExpects) {
         EXPECT_EQ(delivered[0].state, c.state);
         EXPECT_EQ(delivered[0].verificationState, c.verification);
         EXPECT_EQ(delivered[0].error, c.error);
-        // Every kept transaction is finished once the handler has returned.
-        EXPECT_TRUE(store->account().isOpen());
+        // Only sales are kept (and finished once the handler has returned).
+        const bool sale = c.state == StoreTransactionState::Purchased && c.verification != StoreVerificationState::Failed;
+        EXPECT_EQ(delivered[0].transactionId.empty(), !sale);
     }
     auto store = Make(hl::StoreAnswerKind::Buy);
     EXPECT_TRUE(const_cast<hl::StoreAccount&>(store->account()).Unfinished().empty());

@@ -60,8 +60,9 @@ TEST_F(StoreFlowTest, BuyCancelRemoveAdsThenRestoreOnAFreshDataFolder) {
     const auto purchases = Events(dir / "buy.jsonl", "purchase");
     EXPECT_EQ(Actions(purchases, "skylet.coin03"),
               (std::vector<std::string>{"request", "sheet_open", "confirmation", "delivered", "granted", "finished"}));
+    // A cancelled purchase is delivered once and never kept, so there is nothing to finish.
     EXPECT_EQ(Actions(purchases, "skylet.coin01"),
-              (std::vector<std::string>{"request", "sheet_open", "confirmation", "delivered", "finished"}));
+              (std::vector<std::string>{"request", "sheet_open", "confirmation", "delivered"}));
     EXPECT_EQ(Actions(purchases, "skylet.noads"),
               (std::vector<std::string>{"request", "sheet_open", "confirmation", "delivered", "granted", "finished"}));
     int cancelled = 0, tryLater = 0;

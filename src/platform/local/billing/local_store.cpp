@@ -252,19 +252,21 @@ void LocalStore::Answer(const std::string& productId, StoreAnswer answer) {
         default: break;
     }
     if (state == StoreTransactionState::Refunded) account_.Revoke(productId);
-    // Kept before it is delivered: a stop from here on delivers it again at the next launch.
-    const std::optional<std::string> id = account_.AddTransaction(productId, state, verification, error);
     StoredTransaction stored;
     stored.product = productId;
     stored.state = state;
     stored.verification = verification;
     stored.error = error;
-    if (id) {
-        stored.id = *id;
-    } else {
-        // Nothing kept, nothing sold.
-        stored.state = StoreTransactionState::Failed;
-        stored.error = "store unavailable";
+    // A sale is kept before it is delivered: a stop from here on delivers it again at the next launch.
+    // Answers with nothing to grant are delivered once and not kept.
+    if (state == StoreTransactionState::Purchased && verification != StoreVerificationState::Failed) {
+        if (const std::optional<std::string> id = account_.AddTransaction(productId, state, verification, error)) {
+            stored.id = *id;
+        } else {
+            // Nothing kept, nothing sold.
+            stored.state = StoreTransactionState::Failed;
+            stored.error = "store unavailable";
+        }
     }
     p.kind = Pending::Kind::Transaction;
     p.transaction = ToTransaction(stored);

@@ -9,8 +9,9 @@
 //   click (Escape and a click outside mean Cancel, Return means Buy), so nothing reaches the game.
 //   The runtimes draw it above everything (DrawSheet). Scripts press its buttons by clicking
 //   "Store/Buy Btn" and "Store/Cancel Btn", or send the back key.
-// - The answer (the sheet's, or an injected one) is kept in the account, then delivered after its
-//   delay; the transaction is finished when the game's handler returns.
+// - A sale (the sheet's Buy, or an injected answer that sells) is kept in the account, then delivered
+//   after the answer's delay, and finished when the game's handler returns. Answers with nothing to
+//   grant (cancelled, failed, refunded, verification failed) are delivered once and not kept.
 // - Unfinished transactions of an earlier launch wait for DeliverUnfinished.
 // - The local store always answers: a closed account or an unknown product fails the purchase.
 #include <filesystem>

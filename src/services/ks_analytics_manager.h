@@ -1,5 +1,7 @@
 #pragma once
 // Every measurable moment of the game goes through here to the analytics back-ends.
+#include <string_view>
+
 #include "platform/engine.h"
 
 namespace game {
@@ -10,6 +12,10 @@ public:
     void Enable();
     void Disable();
     void Continue(int price);
+    // A daily challenge started or was completed; status and type are member names.
+    void Progress(std::string_view progressStatus, std::string_view challengeType, int userLevel, int percent);
+    void LaunchWithLocalNotification();
+    void LaunchWithRemoteNotification();
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // protected preferences) are each one of these in the data directory.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ public:
     // Erases every row, closes, and removes the files when that cannot leave a stale journal behind.
     bool RemoveFiles();
     void Close();
+    // Runs the writes `body` makes as one transaction: after a crash all of them are on disk or
+    // none. False (rolled back, logged) when the store cannot be written or `body` returns false.
+    bool Atomically(const std::function<bool()>& body);
 
     const std::filesystem::path& path() const { return path_; }
     const std::string& displayName() const { return displayName_; }
@@ -63,6 +67,7 @@ private:
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseAll_ = nullptr;
     bool openFailureLogged_ = false;
+    bool inTransaction_ = false;
 };
 
 }  // namespace hl::storage

@@ -3,12 +3,15 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "app/data_folder_lock.h"
+#include "app/deliver_reminders.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
 #include "game/ks_autoplay_driver.h"
 #include "platform/engine.h"
 #include "platform/engine/ui.h"
 #include "platform/localization.h"
+#include "platform/native_services.h"
 #include "runtime/desktop/desktop_runtime.h"
 #include "runtime/headless/headless_runtime.h"
 #include "runtime/headless/script.h"
@@ -45,7 +48,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hoplark: cannot write the trace file %s\n", options->traceFile.c_str());
         return 2;
     }
+    if (options->deliverReminders) return hl::DeliverReminders(*options);
+    // Held for the whole run: a reminder delivery started meanwhile leaves the reminders to this game.
+    auto dataFolderLock = hl::DataFolderLock::TryAcquire(options->dataDir);
     ApplyCommonOptions(*options);
+    if (!options->fromReminder.empty()) hl::LocalNotificationService::SetLaunchReminder(options->fromReminder);
 
     // Script "click" lines find their targets on the UI canvas.
     hl::ScriptPlayer::SetClickResolver([](const std::string& path) { return hl::UiScreenCentreOf(path); });

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <SDL.h>
+
 #include "app/command_line.h"
 #include "app/data_folder_lock.h"
 #include "app/deliver_reminders.h"
@@ -11,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/engine/ui.h"
 #include "platform/localization.h"
+#include "platform/local/notifications/desktop_notification_service.h"
 #include "platform/native_services.h"
 #include "runtime/desktop/desktop_runtime.h"
 #include "runtime/headless/headless_runtime.h"
@@ -66,7 +69,13 @@ int main(int argc, char** argv) {
             hl::LogWarning("Unknown language \"{}\"; keeping {}.", *o.language, hl::Localization::currentLanguage());
     };
     if (options->autoplay) hooks.beforeFrame = [&autoplay] { autoplay.BeforeFrame(); };
-    if (!options->headless) return hl::RunDesktop(*options, hooks);
+    if (!options->headless) {
+        // A tap on a reminder this game showed brings its window to the front.
+        hl::notifications::DesktopNotificationService::onClickedInAnyService = [](const std::string&) {
+            if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_RaiseWindow(window);
+        };
+        return hl::RunDesktop(*options, hooks);
+    }
     hooks.screenshot = [](const std::string& file, int w, int h) { return hl::RenderSceneToPng(file, w, h); };
     return hl::RunHeadless(*options, hooks);
 }

@@ -140,6 +140,7 @@ void DesktopNotificationService::Poll() {
             case PresenterEvent::Kind::Clicked:
                 HL_TRACE("notification", {{"action", "clicked"}, {"id", id}});
                 if (onClicked) onClicked(id);
+                else if (onClickedInAnyService) onClickedInAnyService(id);
                 break;
             case PresenterEvent::Kind::Closed: break;
         }

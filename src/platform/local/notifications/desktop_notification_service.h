@@ -32,8 +32,10 @@ public:
     void CancelLocalNotification(std::string_view id) override;
     void Poll() override;
 
-    // A click on a reminder this process showed (the running game raises its window).
+    // A click on a reminder this process showed; without one, the process-wide one (the window build
+    // raises its window with it).
     std::function<void(const std::string& id)> onClicked;
+    static inline std::function<void(const std::string& id)> onClickedInAnyService;
     // Shown reminders whose clicks can still arrive, and the ones handed over and not yet answered.
     bool HasOpenNotifications() const { return presenter_->HasOpenNotifications(); }
     bool HasPendingDeliveries() const { return !inFlight_.empty(); }

@@ -60,7 +60,9 @@ DesktopNotificationService::DesktopNotificationService(std::filesystem::path sto
 std::int64_t DesktopNotificationService::NowUtc() const { return LocalToUtcSeconds(Clock::Now().ticks); }
 
 void DesktopNotificationService::RefreshNextFire() {
-    nextFireUtc_ = store_.NextFireUtc();
+    const auto utc = store_.NextFireUtc();
+    nextFireLocalTicks_.reset();
+    if (utc) nextFireLocalTicks_ = UtcSecondsToLocalTicks(*utc);
     nextFireKnown_ = true;
 }
 
@@ -110,14 +112,14 @@ void DesktopNotificationService::Poll() {
         }
     }
     if (!nextFireKnown_) RefreshNextFire();
-    if (nextFireUtc_ && *nextFireUtc_ <= NowUtc()) {
+    if (nextFireLocalTicks_ && *nextFireLocalTicks_ <= Clock::Now().ticks) {
         const std::int64_t now = NowUtc();
         for (const Reminder& r : store_.Due(now)) {
             if (!inFlight_.insert(r.id).second) continue;
             presenter_->Show(r.id, r.title, r.body);
         }
         // Nothing is due again until an answer comes back or a new reminder is scheduled.
-        nextFireUtc_.reset();
+        nextFireLocalTicks_.reset();
     }
     events_.clear();
     presenter_->Drain(events_);

@@ -48,7 +48,8 @@ private:
 
     ReminderStore store_;
     std::unique_ptr<ReminderPresenter> presenter_;
-    std::optional<std::int64_t> nextFireUtc_;
+    // The earliest fire time as local ticks, so a frame compares numbers and asks the zone nothing.
+    std::optional<std::int64_t> nextFireLocalTicks_;
     bool nextFireKnown_ = false;
     std::set<std::int64_t> inFlight_;
     std::vector<PresenterEvent> events_;

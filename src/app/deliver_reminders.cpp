@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/data_folder_lock.h"
 #include "engine/core/platform_state.h"
+#include "platform/data_folder_lock.h"
 #include "platform/engine.h"
 #include "platform/local/notifications/desktop_notification_service.h"
 #include "platform/save_file.h"
@@ -46,8 +46,12 @@ bool StartGame(const std::string& dataDir, const std::string& reminderId) {
 }  // namespace
 
 int DeliverReminders(const RunOptions& o) {
-    auto lock = DataFolderLock::TryAcquire(o.dataDir);
-    if (!lock) return 0;  // a running game delivers its own reminders
+    DataFolderLock lock;
+    if (lock.TryAcquire(o.dataDir) != DataFolderLock::Status::Held) return 0;  // a running game delivers its own
+    if (!o.traceFile.empty() && !Trace::Open(o.traceFile)) {
+        std::fprintf(stderr, "hoplark: cannot write the trace file %s\n", o.traceFile.c_str());
+        return 2;
+    }
     Platform().headless = o.headless;
     Platform().persistentDataPath = o.dataDir;
     SaveFile::SetDataDirectory(o.dataDir);
@@ -65,7 +69,7 @@ int DeliverReminders(const RunOptions& o) {
         service->Poll();
     }
     // From here a game may start and deliver for itself.
-    lock.reset();
+    lock.Release();
     const auto shownAt = std::chrono::steady_clock::now();
     while (tapped.empty() && service->HasOpenNotifications() && std::chrono::steady_clock::now() - shownAt < TapWindow) {
         std::this_thread::sleep_for(PollStep * 5);

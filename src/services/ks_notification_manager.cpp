@@ -13,6 +13,7 @@ hl::LocalNotificationService& Service() { return hl::LocalNotificationService::C
 
 void KSNotificationManager::OnEnable() {
     hl::LocalNotificationService& s = Service();
+    subscribed_ = &s;
     s.onLaunchedWithLocalNotification = [](const std::string&) {
         if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->LaunchWithLocalNotification();
     };
@@ -25,16 +26,35 @@ void KSNotificationManager::OnEnable() {
     s.onFinishedRegisteringForRemoteNotifications = [] {};
 }
 
-void KSNotificationManager::OnDisable() {
-    hl::LocalNotificationService& s = Service();
-    s.onLaunchedWithLocalNotification = nullptr;
-    s.onLaunchedWithRemoteNotification = nullptr;
-    s.onReceivedLocalNotification = nullptr;
-    s.onReceivedRemoteNotification = nullptr;
-    s.onFinishedRegisteringForRemoteNotifications = nullptr;
+void KSNotificationManager::Unsubscribe() {
+    if (!subscribed_) return;
+    subscribed_->onLaunchedWithLocalNotification = nullptr;
+    subscribed_->onLaunchedWithRemoteNotification = nullptr;
+    subscribed_->onReceivedLocalNotification = nullptr;
+    subscribed_->onReceivedRemoteNotification = nullptr;
+    subscribed_->onFinishedRegisteringForRemoteNotifications = nullptr;
+    subscribed_ = nullptr;
 }
 
+void KSNotificationManager::OnDisable() { Unsubscribe(); }
+
 void KSNotificationManager::Update() { Service().Poll(); }
+
+void KSNotificationManager::CloseService() {
+    if (Instance != this) return;
+    Unsubscribe();
+    hl::LocalNotificationService::ResetDesktopService();
+}
+
+void KSNotificationManager::OnApplicationQuit() {
+    CloseService();
+    SingletonComponent::OnApplicationQuit();
+}
+
+void KSNotificationManager::OnDestroy() {
+    CloseService();
+    SingletonComponent::OnDestroy();
+}
 
 void KSNotificationManager::Create() { Service().ClearDeliveredNotifications(); }
 

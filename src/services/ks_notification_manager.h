@@ -7,11 +7,13 @@
 // - The platform service's events are subscribed while the component is enabled; Update polls the
 //   service once a frame, which is where due reminders are shown and its answers arrive.
 // - A reminder received while the game runs shows nothing of the game's own.
+// - When the game quits the desktop service closes its store (the data folder holds no open file).
 #include <string>
 #include <string_view>
 
 #include "data/ks_progression_types.h"
 #include "platform/engine.h"
+#include "platform/native_services.h"
 
 namespace game {
 
@@ -20,6 +22,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
 
     void Create();
     // (Re)schedules the reminder of reward `index` for when its wait of `addDailyRewardDelay` seconds
@@ -33,6 +37,11 @@ public:
     static constexpr std::string_view strTitleTerm = "Daily Reward Noti Title";
     static constexpr std::string_view strBodyTerm = "Daily Reward Noti Body";
     static constexpr std::string_view strLargeIconName = "noti_largeIcon";
+
+private:
+    void Unsubscribe();
+    void CloseService();
+    hl::LocalNotificationService* subscribed_ = nullptr;
 };
 
 }  // namespace game

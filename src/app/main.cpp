@@ -11,6 +11,7 @@
 #include "game/boot.h"
 #include "game/ks_autoplay_driver.h"
 #include "game/ks_settings.h"
+#include "platform/ad_networks.h"
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
 #include "platform/engine/ui.h"
@@ -41,6 +42,12 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message.c_str());
         return exitCode;
+    }
+    // A bad script is a bad argument: refused before any window opens.
+    auto script = hl::LoadScriptFile(options->scriptFile, message);
+    if (!script) {
+        std::fprintf(stderr, "hoplark: %s\n", message.c_str());
+        return 2;
     }
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
@@ -86,7 +93,15 @@ int main(int argc, char** argv) {
     if (!options->fromReminder.empty()) hl::LocalNotificationService::SetLaunchReminder(options->fromReminder);
 
     // Script "click" lines find their targets on the UI canvas.
-    hl::ScriptPlayer::SetClickResolver([](const std::string& path) { return hl::UiScreenCentreOf(path); });
+    // "Ads/..." paths are the advert overlay's controls (close button, the advert itself).
+    hl::ScriptPlayer::SetClickResolver([](const std::string& path) -> std::optional<hl::Vector2> {
+        float x = 0, y = 0;
+        if (path.rfind("Ads/", 0) == 0) {
+            if (hl::AdNetworks::ControlScreenPoint(path, x, y)) return hl::Vector2{x, y};
+            return std::nullopt;
+        }
+        return hl::UiScreenCentreOf(path);
+    });
 
     game::KSAutoplayDriver autoplay;
     hl::RuntimeHooks hooks;
@@ -102,8 +117,8 @@ int main(int argc, char** argv) {
         hl::notifications::DesktopNotificationService::onClickedInAnyService = [](const std::string&) {
             if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_RaiseWindow(window);
         };
-        return hl::RunDesktop(*options, hooks);
+        return hl::RunDesktop(*options, std::move(*script), hooks);
     }
     hooks.screenshot = [](const std::string& file, int w, int h) { return hl::RenderSceneToPng(file, w, h); };
-    return hl::RunHeadless(*options, hooks);
+    return hl::RunHeadless(*options, std::move(*script), hooks);
 }

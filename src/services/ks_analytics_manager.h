@@ -16,6 +16,15 @@ public:
     void Progress(std::string_view progressStatus, std::string_view challengeType, int userLevel, int percent);
     void LaunchWithLocalNotification();
     void LaunchWithRemoteNotification();
+
+    // Advert shows and clicks, with the placement's (and reward type's) enumerator names.
+    void AdInterstitialShow(std::string_view placement);
+    void AdInterstitialClick(std::string_view placement);
+    void AdRewardVideoShow(std::string_view placement, std::string_view rewardType);
+    void AdRewardVideoClick(std::string_view placement, std::string_view rewardType);
+    void AdBannerClick(std::string_view placement);
+    void AdMRecClick(std::string_view placement);
+    void AdAppWallClick(std::string_view placement);
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "data/ks_daily_reward_manager.h"
 #include "data/ks_grant_ledger.h"
+#include "monetisation/ks_ad_format_managers.h"
 #include "platform/localization.h"
 #include "services/ks_notification_manager.h"
 
@@ -89,7 +90,9 @@ TEST_F(DailyRewardTest, VideoOnRewardTwoWithThreeDaysLeft) {
     Launch();
     Allow();
     StartWaitAgo(2, 4 * Day);
-    R::ShortenByRewardVideo(2);
+    // What the rewarded-video manager calls after a completed DailyRewardDelay_2 video.
+    ASSERT_TRUE(KSADRewardVideoManager::hooks.dailyRewardDelay);
+    KSADRewardVideoManager::hooks.dailyRewardDelay(2, KSDataManager::DailyRewardAdReduceTime_2, KSDataManager::DailyRewardDelay_2);
     EXPECT_NEAR(R::RemainingSeconds(2), 2 * Day + 12 * Hour, 1.0);
     ASSERT_EQ(notifications.scheduled.size(), 1u);
     EXPECT_NEAR(ScheduledIn(0), 2 * Day + 12 * Hour, 1.0);

@@ -344,6 +344,7 @@ void Engine::Impl::Step(double unscaledDelta) {
     // 1. input
     input.current.swap(input.queued);
     input.queued.clear();
+    if (input.filter) input.filter->FilterInputEvents(input.current);
     input.down.fill(false);
     input.up.fill(false);
     input.pointerDown = input.pointerUp = false;
@@ -417,6 +418,7 @@ void Engine::Frame(double unscaledDelta) {
     Impl& impl = *impl_;
     impl.Step(unscaledDelta);
     // 7. render
+    for (FramePhaseListener* l : impl.listeners) l->OnBeforeRender();
     if (render_) render_();
     // 8. end of frame
     impl.ResumeRoutines(true);
@@ -449,8 +451,16 @@ void Application::OpenURL(std::string_view url) {
     if (Platform().openUrl) Platform().openUrl(std::string(url));
     else LogInfo("Open link: {}", url);
 }
+void Engine::FailToStart(std::string reason) {
+    if (startFailure_.empty()) startFailure_ = std::move(reason);  // the first cause is the one to fix
+    RequestQuit();
+}
 void Application::Quit() {
     if (Engine::HasCurrent()) Engine::Current().RequestQuit();
+}
+void Application::FailToStart(std::string_view reason) {
+    LogError("{}", reason);
+    if (Engine::HasCurrent()) Engine::Current().FailToStart(std::string(reason));
 }
 bool Application::isQuitting() { return Platform().quitting; }
 bool Application::isHeadless() { return Platform().headless; }
@@ -473,5 +483,6 @@ bool Input::GetMouseButtonUp(int button) { return button == 0 && CurrentImpl().i
 Vector2 Input::mousePosition() { return CurrentImpl().input.pointer; }
 const std::vector<InputEvent>& Input::events() { return CurrentImpl().input.current; }
 void Input::Queue(const InputEvent& event) { CurrentImpl().input.queued.push_back(event); }
+void Input::SetEventFilter(InputEventFilter* filter) { CurrentImpl().input.filter = filter; }
 
 }  // namespace hl

@@ -6,6 +6,7 @@
 #include "audio/ks_sound_fx_manager.h"
 #include "data/ks_daily_reward_manager.h"
 #include "data/ks_data_manager.h"
+#include "monetisation/ks_ad_format_managers.h"
 #include "platform/tween.h"
 #include "ui/ks_ui_container.h"
 #include "ui/ks_ui_navi.h"
@@ -275,6 +276,15 @@ void KSUIDailyRewardPanel::Create() {
     contentContainer = FindChildComponent<KSUIDailyRewardContentContainer>(*this, "Content Container");
     if (contentContainer) contentContainer->Create();
     if (HasPermission()) HideNotificationPermission();
+    // A completed DailyRewardDelay_<i> video shortens reward i's wait.
+    KSADRewardVideoManager::hooks.dailyRewardDelay = [](int item, int, int) {
+        KSDailyRewardManager::ShortenByRewardVideo(item);
+    };
+}
+
+void KSUIDailyRewardPanel::OnDestroy() {
+    if (Instance == this) KSADRewardVideoManager::hooks.dailyRewardDelay = nullptr;
+    KSUISingletonPanel::OnDestroy();
 }
 
 void KSUIDailyRewardPanel::Show() {

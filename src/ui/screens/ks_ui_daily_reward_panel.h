@@ -118,6 +118,7 @@ public:
     void Hide(bool removeShownScenePanelStack) override;
     void StartHomeBeginState();
     void HideNotificationPermission();
+    void OnDestroy() override;
 };
 
 }  // namespace game

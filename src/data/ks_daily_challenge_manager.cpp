@@ -25,6 +25,28 @@ std::string Name(KSChallengeType type) { return std::string(ToString(type)); }
 
 int UserLevel() { return KSDataManager::Instance ? KSDataManager::Instance->GetUserLevel() : 1; }
 
+// The day's draws come from their own source seeded by the day number, so whether challenges were
+// due at a launch never shifts the game's other random draws (the same seed still replays a run).
+class DayDraws {
+public:
+    explicit DayDraws(int day) : state_(0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(static_cast<std::int64_t>(day))) {}
+    // A uniform integer from lo up to but excluding hi.
+    int Range(int lo, int hi) {
+        if (hi <= lo) return lo;
+        const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo);
+        return static_cast<int>(lo + static_cast<std::int64_t>((Next() >> 32) * span >> 32));
+    }
+
+private:
+    std::uint64_t Next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t state_;
+};
+
 void TellProgress(KSAnalyticsProgressStatus status, KSChallengeType type, int percent) {
     if (KSAnalyticsManager::Instance)
         KSAnalyticsManager::Instance->Progress(ToString(status), ToString(type), UserLevel(), percent);
@@ -123,12 +145,13 @@ bool KSDailyChallengeManager::AreNewChallengesDue() const {
 void KSDailyChallengeManager::CreateNewChallenges() {
     // 1.
     for (int i = 0; i < ChallengeTypeCount; ++i) SetChallengeState(static_cast<KSChallengeType>(i), KSChallengeState::None);
+    DayDraws draws(DayNumber(hl::Clock::Now()));
     // 2.
     std::array<KSChallengeType, ChallengeTypeCount> pool{};
     int poolSize = ChallengeTypeCount;
     for (int i = 0; i < ChallengeTypeCount; ++i) pool[static_cast<std::size_t>(i)] = static_cast<KSChallengeType>(i);
     for (int i = 0; i < TodayChallengeCount; ++i) {
-        const int index = hl::Random::Range(0, poolSize);
+        const int index = draws.Range(0, poolSize);
         const KSChallengeType picked = pool[static_cast<std::size_t>(index)];
         std::copy(pool.begin() + index + 1, pool.begin() + poolSize, pool.begin() + index);
         --poolSize;
@@ -143,7 +166,7 @@ void KSDailyChallengeManager::CreateNewChallenges() {
     const int level = UserLevel();
     const int best = KSDataManager::Instance ? ToInt32(KSDataManager::Instance->GetBestScore()) : 0;
     // 5. member order, so the random draws come in a fixed order whatever today's order is
-    const DrawInclusive draw = [](int lo, int hi) { return hl::Random::Range(lo, hi + 1); };
+    const DrawInclusive draw = [&draws](int lo, int hi) { return draws.Range(lo, hi + 1); };
     for (int i = 0; i < ChallengeTypeCount; ++i) {
         const auto type = static_cast<KSChallengeType>(i);
         if (GetChallengeState(type) != KSChallengeState::Ongoing) continue;

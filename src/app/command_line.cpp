@@ -61,6 +61,9 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
                    "The store's answer to purchases: ask, buy, not-checked, verification-failed, failed, cancelled, "
                    "refunded or no-transaction, optionally @SECONDS of delay");
     app.add_option("--store-currency", o.storeCurrency, "ISO currency code of a new store account, e.g. EUR");
+    app.add_option("--from-reminder", o.fromReminder, "Launched by a tap on this reminder (set by the reminder itself)");
+    app.add_flag("--deliver-reminders", o.deliverReminders,
+                 "Show the reminders that are due and exit (for a user timer); quiet while a game runs");
     app.add_option("--resources", o.resourceDir, "Resource folder (default: the game's own)")->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);
@@ -135,6 +138,11 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     if (!o.storeCurrency.empty() && (o.storeCurrency.size() != 3 || !std::all_of(o.storeCurrency.begin(), o.storeCurrency.end(),
                                                                               [](char c) { return c >= 'A' && c <= 'Z'; }))) {
         message = "hoplark: --store-currency wants an ISO code of three capital letters such as EUR, got \"" + o.storeCurrency + "\"";
+        return std::nullopt;
+    }
+    if (!o.fromReminder.empty() &&
+        o.fromReminder.find_first_not_of("0123456789") != std::string::npos) {
+        message = "hoplark: --from-reminder wants a reminder number, got \"" + o.fromReminder + "\"";
         return std::nullopt;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDirectory();

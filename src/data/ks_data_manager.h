@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/ks_character_data.h"
+#include "data/ks_progression_types.h"
 #include "game/ks_enums.h"
 #include "platform/engine.h"
 #include "platform/obscured.h"
@@ -178,12 +179,18 @@ public:
     void BuildCharacterCatalogue();
 
     // Daily-reward timers and reminder choices (their rules belong to the daily rewards).
+    // The start of reward `index`'s wait; stores now when absent, and when the stored value is not a
+    // date (before 0001-01-01 or after 9999-12-31), with a warning.
     std::int64_t GetDailyRewardStartDate(int index);
     void SetDailyRewardStartDate(int index, std::int64_t ticks);
+    // The wait ends `reduceSeconds` earlier.
+    void ReduceDailyRewardRemnantTime(int index, float reduceSeconds);
     void SetTurnOnOffDailyRewardDelay(int index, bool on);
     bool IsTurnOnDailyRewardDelay(int index);
     int GetNotificationPermissionTypeValue();
     void SetNotificationPermissionTypeValue(int value);
+    KSNotificationPermissionType GetNotificationPermissionType();
+    void SetNotificationPermissionType(KSNotificationPermissionType type);
     void SetLocalNotificationId(int index, std::string_view id);
     std::string GetLocalNotificationId(int index);
 

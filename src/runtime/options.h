@@ -30,6 +30,8 @@ struct RunOptions {
     std::string storeDir;                // the local store's account; empty = beside the data folder
     std::string storeAnswer;             // an injected store answer, KIND[@SECONDS]; empty = the sheet asks
     std::string storeCurrency;           // ISO code for a new store account; empty = from the settings or locale
+    std::string fromReminder;            // launched by a tap on this reminder
+    bool deliverReminders = false;       // show the reminders that are due, then exit
 };
 
 }  // namespace hl

@@ -9,6 +9,8 @@
 #include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_scene_panel.h"
 #include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_daily_challenge_panel.h"
+#include "ui/screens/ks_ui_daily_reward_panel.h"
 #include "ui/screens/ks_ui_settings_panel.h"
 #include "ui/screens/ks_ui_shop_panel.h"
 #include "game/ks_game_manager.h"
@@ -31,6 +33,8 @@ void KSUIContainer::Create() {
     if (KSUIRemoveAdsPanel::Instance) KSUIRemoveAdsPanel::Instance->Create();
     if (KSUIShopPanel::Instance) KSUIShopPanel::Instance->Create();
     if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->Create();
+    if (KSUIDailyChallengePanel::Instance) KSUIDailyChallengePanel::Instance->Create();
+    if (KSUIDailyRewardPanel::Instance) KSUIDailyRewardPanel::Instance->Create();
     if (KSUISuddenRewardAdPanel::Instance) KSUISuddenRewardAdPanel::Instance->Create();
 }
 
@@ -52,6 +56,8 @@ const hl::Color& KSUIContainer::GetPanelBgColor() {
 
 void KSUIContainer::StartHomeBeginState() {
     if (KSUIHomePanel::Instance) KSUIHomePanel::Instance->StartHomeBeginState();
+    if (KSUIDailyChallengePanel::Instance) KSUIDailyChallengePanel::Instance->StartHomeBeginState();
+    if (KSUIDailyRewardPanel::Instance) KSUIDailyRewardPanel::Instance->StartHomeBeginState();
 }
 
 void KSUIContainer::StartHomeEndState() {

@@ -162,7 +162,8 @@ public:
     int GetUnlockedCharacterCount(KSCharacterType type);
     bool IsCharacterPurchased(std::string_view itemName);
     void SetCharacterUnlocked(KSCharacterType type, std::string_view characterName);
-    void BuyCharacter(KSCharacterType type, std::string_view characterName, int price);
+    // Unlocks and pays; refuses (false, nothing changed) an owned item or a price above the balance.
+    bool BuyCharacter(KSCharacterType type, std::string_view characterName, int price);
     void RestoreCharacters();
     static int GetCharacterPrice(KSCharacterType type);
     // Builds the catalogue from "Textures/Character/<folder>" under the resource root.

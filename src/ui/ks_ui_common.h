@@ -49,6 +49,9 @@ public:
     float maxAlpha = 1.0f;
     int uniqueIdColor = -1;
     int uniqueIdScale = -1;
+    // Fades, colour and scale animations advance by unscaled time (the bar's texts, which animate
+    // while play is paused).
+    bool ignoreTimeScale = false;
 
     void Awake() override;
     void SetValue(std::string_view value);

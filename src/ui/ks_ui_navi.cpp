@@ -21,6 +21,7 @@ namespace game {
 void KSUINaviRankContainer::Create() {
     canvasGroup = GetComponent<hl::CanvasGroup>();
     currRankText = FindChildComponent<KSUIText>(*this, "Curr Rank");
+    if (currRankText) currRankText->ignoreTimeScale = true;  // the bar animates while play is paused
     addRankText = FindChildComponent<hl::Text>(*this, "Add Rank Text");
     addRankArrow = FindChildComponent<hl::Image>(*this, "Add Rank Arrow");
     if (addRankArrow) {
@@ -105,6 +106,7 @@ void KSUINaviScoreContainer::Create() {
     canvasGroup = GetComponent<hl::CanvasGroup>();
     if (canvasGroup) canvasGroup->alpha = 0;
     if (bestScoreContainer) bestScoreContainer->Create();
+    if (currScoreText) currScoreText->ignoreTimeScale = true;  // the bar animates while play is paused
     gameObject().SetActive(false);
 }
 

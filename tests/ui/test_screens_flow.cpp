@@ -186,6 +186,106 @@ TEST_F(UiScreensFlow, PlayDieCountUpContinueWithCoinsDieAgainAndGoHome) {
     EXPECT_GE(TraceEvents("sound").size(), 4u);  // three normal clicks, the coin sound, one warning
 }
 
+// Reaches the result screen of a run that scored `score`.
+#define REACH_RESULT(score)                                   \
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));                      \
+    RunFor(0.2);                                              \
+    Script("click Main/UI/Home Panel/Play Btn");              \
+    ASSERT_TRUE(RunUntil(S::Play, 4.0));                      \
+    Die(score);                                               \
+    ASSERT_TRUE(RunUntil(S::ResultBegin, 2.0))
+
+TEST_F(UiScreensFlow, ACoinContinueChargesOnceWhateverIsTappedWhileTheScreenLeaves) {
+    REACH_RESULT(37);
+    RunFor(3.0);
+    KSDataManager::Instance->AddCoin(300, "test");
+    const int coins = KSDataManager::Instance->GetCurrCoin();
+    const std::string coin = "click Main/UI/Result Panel/Continue Container/Coin Btn";
+    const std::string home = "click Main/UI/Result Panel/Continue Container/Close Btn";
+    // Two taps in one frame, a third on the next frame, then home while the screen fades out.
+    Script(coin + " | t=" + std::to_string(now) + " " + coin);
+    Script(coin);
+    Script(home);
+    ASSERT_TRUE(RunUntil(S::PlayBegin, 1.0));
+    EXPECT_EQ(KSDataManager::Instance->GetCurrCoin(), coins - 100);
+    EXPECT_EQ(gm()->continueCount, 1);
+
+    int paid = 0;
+    for (auto& e : TraceEvents("coins")) paid += e.value("source", "") == "continue" ? 1 : 0;
+    EXPECT_EQ(paid, 1);
+    std::vector<std::string> states;
+    for (auto& e : TraceEvents("state")) states.push_back(e["state"].get<std::string>());
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(states.end() - 2, states.end()),
+              (std::vector<std::string>{"ResultEnd", "PlayBegin"}))
+        << "the paid continue goes on to play";
+}
+
+TEST_F(UiScreensFlow, ACoveredResultScreenComesBackWhole) {
+    REACH_RESULT(37);  // a new best: the emphasis frames cycle once counted
+    auto* result = KSUIResultPanel::Instance;
+    ASSERT_NE(result, nullptr);
+    // Settings over the result while it reveals its boxes and counts, then back.
+    RunFor(1.3);
+    ASSERT_FALSE(result->currScoreContainer->writtenHistory.empty());
+    Script("click Main/UI/Navi Container/Settings Btn");
+    RunFor(1.0);
+    EXPECT_FALSE(result->gameObject().activeSelf()) << "covered";
+    Script("key back");
+    RunFor(3.0);
+    EXPECT_FLOAT_EQ(result->canvasGroup->alpha, 1.0f);
+
+    std::vector<std::string> shown;
+    for (auto& e : TraceEvents("result_child")) shown.push_back(e["child"].get<std::string>());
+    EXPECT_EQ(shown, (std::vector<std::string>{"lure", "best", "score", "continue", "share"}));
+    // The count went on from where it stood, not from the start and not stuck midway.
+    EXPECT_EQ(result->currScoreContainer->writtenHistory,
+              (std::vector<std::int64_t>{0, 1, 3, 6, 10, 15, 21, 28, 36, 37}));
+    EXPECT_EQ(result->bestScoreContainer->writtenHistory.back(), 37);
+    auto* cont = result->continueContainer;
+    for (hl::CanvasGroup* g : {cont->canvasGroup, cont->coinBtn->canvasGroup, cont->rewardVideoBtn->canvasGroup,
+                               cont->closeBtn->canvasGroup, result->smallShareBtn->canvasGroup})
+        EXPECT_FLOAT_EQ(g->alpha, 1.0f) << g->gameObject().name();
+
+    // A second cover once everything shows: the new-best frames and the share pictures cycle again.
+    Script("click Main/UI/Navi Container/Settings Btn");
+    RunFor(1.0);
+    Script("key back");
+    RunFor(0.5);
+    auto* emphasis = result->currScoreContainer->emphasisImg;
+    ASSERT_NE(emphasis, nullptr);
+    EXPECT_TRUE(emphasis->gameObject().activeSelf());
+    EXPECT_TRUE(result->currScoreContainer->IsRoutineRunning("EnuEmphasis"));
+    EXPECT_TRUE(result->smallShareBtn->IsRoutineRunning("EnuShow"));
+    const auto frame = emphasis->sprite;
+    RunFor(0.15);
+    EXPECT_NE(emphasis->sprite, frame) << "the emphasis frames move on";
+
+    // Going home after all that still works.
+    Script("click Main/UI/Result Panel/Continue Container/Close Btn");
+    ASSERT_TRUE(RunUntil(S::HomeBegin, 1.0));
+}
+
+TEST_F(UiScreensFlow, BarScoreAndRankAnimateWhilePlayIsPaused) {
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    RunFor(0.2);
+    Script("click Main/UI/Home Panel/Play Btn");
+    ASSERT_TRUE(RunUntil(S::Play, 4.0));
+    auto* score = KSUINaviContainer::Instance->scoreContainer();
+    auto* rank = KSUINaviContainer::Instance->rankContainer();
+    hl::Time::SetTimeScale(0);
+    KSDataManager::Instance->SetCurrentScore(5);
+    score->UpdateCurrentScore(true);
+    rank->SetRank(120);
+    rank->SetRank(95);
+    RunFor(1.2);
+    const hl::Color black = score->scoreDefaultColor;
+    EXPECT_EQ(score->currScoreText->text->color, black);
+    EXPECT_EQ(score->currScoreText->transform().localScale(), hl::Vector3(1, 1, 1));
+    EXPECT_EQ(rank->currRankText->text->color, rank->rankDefaultColor);
+    hl::Time::SetTimeScale(1);
+}
+
 TEST_F(UiScreensFlow, HomeSliderMenuAndBar) {
     ASSERT_TRUE(RunUntil(S::Home, 8.0));
     auto* slider = KSUIHomePanel::Instance->difficultySlider;

@@ -554,6 +554,46 @@ INSTANTIATE_TEST_SUITE_P(Phones, UiScreensShapes,
                          [](const auto& info) { return std::string(info.param.name); });
 
 
+// Launched on a tall phone, then resized live: the bar sits as it would at launch at each size.
+class UiScreensResize : public UiScreensFlow {
+protected:
+    UiScreensResize() {
+        screenWidth = 1080;
+        screenHeight = 2340;
+    }
+};
+
+TEST_F(UiScreensResize, TheBarFollowsALiveResizeAsIfLaunchedAtTheNewSize) {
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    RunFor(0.5);
+    auto* bar = hl::Scene::Find("Main/UI/Navi Container")->GetComponent<hl::RectTransform>();
+    EXPECT_NEAR(bar->offsetMin().y, -73.85f, 0.01f);
+    for (const char* size : {"800 600", "1080 2340", "1080 1920", "540 1200"}) {
+        Script(std::string("resize ") + size);
+        Step();
+    }
+    EXPECT_NEAR(bar->offsetMax().y, 540 * 1920.0f / 1200 - 960, 0.01f);  // 540 x 1200 is taller than 2:1
+
+    std::vector<std::pair<std::string, float>> placed;
+    for (auto& e : TraceEvents("bar_offset"))
+        placed.emplace_back(std::to_string(e["width"].get<int>()) + "x" + std::to_string(e["height"].get<int>()),
+                            e["offset"].get<float>());
+    ASSERT_EQ(placed.size(), 5u);
+    const std::pair<const char*, float> expected[] = {
+        {"1080x2340", 1080 * 1920.0f / 2340 - 960}, {"800x600", 0}, {"1080x2340", 1080 * 1920.0f / 2340 - 960},
+        {"1080x1920", 0}, {"540x1200", 540 * 1920.0f / 1200 - 960}};
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(placed[i].first, expected[i].first) << i;
+        EXPECT_NEAR(placed[i].second, expected[i].second, 0.01f) << i;
+    }
+    EXPECT_EQ(TraceEvents("resize").size(), 4u);
+    std::string error;
+    for (const char* bad : {"t=1 resize 800", "t=1 resize 800 10", "t=1 resize 800.5 600"}) {
+        EXPECT_FALSE(hl::ParseScript(bad, error)) << bad;
+        EXPECT_NE(error.find("resize needs"), std::string::npos) << error;
+    }
+}
+
 TEST_F(UiScreensFlow, SettingsSwitchesMuteMusicAndEffects) {
     ASSERT_TRUE(RunUntil(S::Home, 8.0));
     RunFor(1.0);

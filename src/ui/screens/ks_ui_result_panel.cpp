@@ -357,13 +357,22 @@ void KSUIResultShareBtn::Create() {
         canvasGroup->alpha = 0;
         canvasGroup->interactable = false;
     }
+    FitScreenshot();
+}
+
+void KSUIResultShareBtn::Update() {
+    if (hl::Screen::width() != fittedWidth_ || hl::Screen::height() != fittedHeight_) FitScreenshot();
+}
+
+void KSUIResultShareBtn::FitScreenshot() {
+    fittedWidth_ = hl::Screen::width();
+    fittedHeight_ = hl::Screen::height();
     if (!screenshotRawImg) return;
     hl::Transform* frame = screenshotRawImg->transform().parent();
     auto* frameRt = frame ? frame->gameObject().GetComponent<hl::RectTransform>() : nullptr;
     auto* rawRt = screenshotRawImg->GetComponent<hl::RectTransform>();
     if (!frameRt || !rawRt || hl::Screen::width() <= 0) return;
     hl::EventSystem::LayoutAll();
-    // Cover the frame with the screen's proportions.
     const float a = static_cast<float>(hl::Screen::height()) / static_cast<float>(hl::Screen::width());
     const float w = frameRt->size().x, h = frameRt->size().y;
     rawRt->anchorMin = rawRt->anchorMax = {0.5f, 0.5f};

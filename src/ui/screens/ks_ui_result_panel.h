@@ -137,10 +137,14 @@ public:
     void Show();
     void Hide();
     void OnEnable() override;
+    void Update() override;  // refits the picture after a live resize
     void OnClick();
     void FinishedSharing(bool shared);
 
 private:
+    // The picture covers its frame with the screen's proportions.
+    void FitScreenshot();
+    int fittedWidth_ = 0, fittedHeight_ = 0;
     hl::Routine EnuShow();
     hl::Routine EnuCyclePictures();
     bool cyclingPictures_ = false;

@@ -408,4 +408,16 @@ TEST(Draw2dLineBreaks, CjkLinesKeepPunctuationWithTheTextBeforeIt) {
         }
         EXPECT_GT(multiLine, 50) << "the text wraps at most widths";
     }
+    // Korean breaks between words only (while a word fits a line): each break then falls on a space,
+    // which the line drops, so the lines hold every character but one space per break.
+    auto ko = Font::FromFile(res + "/Fonts/NotoSansCJKkr-Bold.otf");
+    ASSERT_NE(ko, nullptr);
+    const std::string korean = "게임 개선과 맞춤 광고를 위해 플레이 정보를 사용해도 될까요?";  // 34 characters
+    TextLayout layout;
+    for (float width = 200; width <= 1000; width += 17) {
+        ko->Layout(korean, 40, width, 1, layout);
+        std::size_t drawn = 0;
+        for (const TextLine& line : layout.lines) drawn += static_cast<std::size_t>(line.glyphCount);
+        EXPECT_EQ(drawn, 34 - (layout.lines.size() - 1)) << "a word was split at width " << width;
+    }
 }

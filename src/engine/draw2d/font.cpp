@@ -147,6 +147,11 @@ void DecodeUtf8(std::string_view s, std::vector<std::uint32_t>& out) {
 
 bool IsSpace(std::uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
 
+// Korean is written in words separated by spaces and is broken between words, not inside them.
+bool IsHangul(std::uint32_t cp) {
+    return (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F);
+}
+
 // Marks and joiners stay with the font of the character they attach to.
 bool KeepsRunFont(std::uint32_t cp) {
     return IsSpace(cp) || (cp >= 0x0300 && cp <= 0x036F) || cp == 0x200D || cp == 0x200C ||
@@ -225,9 +230,12 @@ struct LayoutScratch {
         UErrorCode status = U_ZERO_ERROR;
         ubrk_setText(lineBreaks, utf16.data(), static_cast<std::int32_t>(utf16.size()), &status);
         if (U_FAILURE(status)) return;
-        for (std::int32_t b = ubrk_following(lineBreaks, 0); b != UBRK_DONE; b = ubrk_next(lineBreaks))
-            if (b > 0 && b < static_cast<std::int32_t>(utf16.size()))
-                breakBefore[utf16ToCodepoint[static_cast<std::size_t>(b)]] = 1;
+        for (std::int32_t b = ubrk_following(lineBreaks, 0); b != UBRK_DONE; b = ubrk_next(lineBreaks)) {
+            if (b <= 0 || b >= static_cast<std::int32_t>(utf16.size())) continue;
+            const std::uint32_t i = utf16ToCodepoint[static_cast<std::size_t>(b)];
+            if (IsHangul(codepoints[from + i - 1]) && IsHangul(codepoints[from + i])) continue;
+            breakBefore[i] = 1;
+        }
     }
 };
 LayoutScratch& Scratch() {

@@ -443,6 +443,7 @@ struct Shape {
     const char* name;
     int width, height;
 };
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name << " " << s.width << "x" << s.height; }
 constexpr Shape kShapes[] = {{"Phone", 1080, 1920}, {"TallPhone", 1080, 2340}, {"Tablet", 1536, 2048}};
 constexpr const char* kLanguages[] = {"English", "Korean", "Japanese", "Chinese", "Spanish",
                                       "French",  "German", "Portuguese", "Russian", "Italian"};
@@ -561,6 +562,11 @@ struct LayoutCase {
     const char* language;
     bool slider;  // the player is past level 1: the home screen shows the difficulty slider
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    PrintTo(c.shape, os);
+    *os << " " << c.language << (c.slider ? " slider shown" : " level 1");
+}
 
 class UiScreensLayout : public UiLayoutFixture, public ::testing::WithParamInterface<LayoutCase> {
 protected:

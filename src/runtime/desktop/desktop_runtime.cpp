@@ -146,6 +146,7 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
             if (canvasReady) {
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 canvas.Draw(drawableW, drawableH);
+                canvas.Draw(CanvasDrawList::Overlay(), drawableW, drawableH);
             }
 #endif
         });

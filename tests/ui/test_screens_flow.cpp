@@ -223,6 +223,7 @@ TEST_F(UiScreensFlow, ACoinContinueChargesOnceWhateverIsTappedWhileTheScreenLeav
 
 TEST_F(UiScreensFlow, ACoveredResultScreenComesBackWhole) {
     REACH_RESULT(37);  // a new best: the emphasis frames cycle once counted
+    gm()->lureType = KSResultLureType::CoinFree;  // any lure but sharing brings the small share button
     auto* result = KSUIResultPanel::Instance;
     ASSERT_NE(result, nullptr);
     // Settings over the result while it reveals its boxes and counts, then back.

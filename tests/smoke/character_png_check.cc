@@ -16,6 +16,7 @@ enum class Face { Upright, Turned, Unknown };
 struct Blob {
     int count = 0;
     double x = 0, y = 0;
+    bool edge = false;  // touches the face's border: the cube's outline, not a mark
 };
 
 Face Classify(const char* file) {
@@ -47,6 +48,7 @@ Face Classify(const char* file) {
             for (int x = 0; x < bw; ++x) {
                 if (label[y * bw + x] >= 0 || !dark(at(x0 + x, y0 + y))) continue;
                 Blob b;
+                bool edge = false;
                 const int id = static_cast<int>(blobs.size());
                 stack.assign(1, y * bw + x);
                 label[y * bw + x] = id;
@@ -55,6 +57,7 @@ Face Classify(const char* file) {
                     stack.pop_back();
                     const int px = i % bw, py = i / bw;
                     b.count += 1, b.x += px, b.y += py;
+                    edge = edge || px == 0 || py == 0 || px == bw - 1 || py == bh - 1;
                     const int next[4][2] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
                     for (const auto& q : next) {
                         if (q[0] < 0 || q[1] < 0 || q[0] >= bw || q[1] >= bh) continue;
@@ -66,10 +69,13 @@ Face Classify(const char* file) {
                     }
                 }
                 b.x /= b.count, b.y /= b.count;
+                b.edge = edge;
                 blobs.push_back(b);
             }
+        std::erase_if(blobs, [](const Blob& b) { return b.edge; });
         std::sort(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) { return a.count > b.count; });
-        if (blobs.size() >= 3 && blobs[2].count >= 4) {
+        // Open eyes and the mouth are marks of about one size; shut eyes (a blink) are thin lines.
+        if (blobs.size() >= 3 && blobs[2].count >= 6 && blobs[2].count * 2 >= blobs[0].count) {
             // The two marks farthest apart are the eyes; the third is the mouth.
             int ei = 0, ej = 1, m = 2;
             double best = -1;

@@ -342,3 +342,93 @@ TEST(EngineFrame, ComponentsWithoutAFrameHookStillStartAndOthersKeepUpdating) {
     EXPECT_EQ(quiet->starts, 1);
     EXPECT_EQ(counter->updates, 5);
 }
+
+namespace {
+
+// Writes each hook it receives, in order, to the log in use.
+struct HookLog : Component {
+    static inline std::vector<std::string>* Sink = nullptr;
+    static void Note(const char* hook) {
+        if (Sink) Sink->push_back(hook);
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+};
+
+// Runs its call once, from the hook it was given.
+struct Trigger : Component {
+    enum class In { FixedUpdate, Update } in = In::Update;
+    Function<void()> call;
+    void Fire(In now) {
+        if (in != now || !call) return;
+        Function<void()> c = std::move(call);
+        call = {};
+        c();
+    }
+    void FixedUpdate() override { Fire(In::FixedUpdate); }
+    void Update() override { Fire(In::Update); }
+};
+
+}  // namespace
+
+// Awake and OnEnable when the component is created or activated; Start before its first FixedUpdate,
+// Update or LateUpdate.
+TEST(EngineFrame, HookOrderOnAComponentsFirstFrames) {
+    enum class Made { BeforeFirstFrame, InUpdate, InFixedUpdate, UnderInactiveParent };
+    const struct Case {
+        const char* name;
+        Made made;
+        std::vector<std::string> expected;  // over two frames; "|" marks the end of a frame
+        double frameSeconds = 0.02;         // one fixed step of 0.02 s in each frame
+    } cases[] = {
+        {"created before the first frame", Made::BeforeFirstFrame,
+         {"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "|",
+          "FixedUpdate", "Update", "LateUpdate", "|"}},
+        {"created in another component's Update", Made::InUpdate,
+         {"Awake", "OnEnable", "|",
+          "Start", "FixedUpdate", "Update", "LateUpdate", "|"}},
+        {"created in another component's FixedUpdate", Made::InFixedUpdate,
+         {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "|",
+          "FixedUpdate", "Update", "LateUpdate", "|"}},
+        {"created in the first of two FixedUpdates in a frame", Made::InFixedUpdate,
+         {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "|",
+          "FixedUpdate", "FixedUpdate", "Update", "LateUpdate", "|"}, 0.04},
+        {"under an inactive parent, activated in a later Update", Made::UnderInactiveParent,
+         {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "|",
+          "FixedUpdate", "Update", "LateUpdate", "|"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Time::SetFixedDeltaTime(0.02f);
+        std::vector<std::string> log;
+        HookLog::Sink = &log;
+        GameObject* parent = GameObject::Create("Parent");
+        auto* trigger = GameObject::Create("Trigger")->AddComponent<Trigger>();
+        auto make = [parent] { GameObject::Create("Logged", &parent->transform())->AddComponent<HookLog>(); };
+        switch (c.made) {
+            case Made::BeforeFirstFrame: make(); break;
+            case Made::InUpdate: trigger->call = make; break;
+            case Made::InFixedUpdate:
+                trigger->in = Trigger::In::FixedUpdate;
+                trigger->call = make;
+                break;
+            case Made::UnderInactiveParent:
+                parent->SetActive(false);
+                make();
+                trigger->call = [parent] { parent->SetActive(true); };
+                ASSERT_TRUE(log.empty());
+                break;
+        }
+        for (int frame = 0; frame < 2; ++frame) {
+            engine.Frame(c.frameSeconds);
+            log.push_back("|");
+        }
+        HookLog::Sink = nullptr;
+        EXPECT_EQ(log, c.expected);
+    }
+}

@@ -30,6 +30,7 @@ Engine::Impl::Impl() {
     fixedUpdaters.reserve(2048);
     updaters.reserve(2048);
     lateUpdaters.reserve(2048);
+    unstarted.reserve(2048);
     routines.reserve(128);
     freeRoutines.reserve(128);
     invokes.reserve(64);
@@ -96,6 +97,7 @@ void Engine::Impl::RegisterComponent(Component* c) {
     fixedUpdaters.push_back(c);
     updaters.push_back(c);
     lateUpdaters.push_back(c);
+    unstarted.push_back(c);
 }
 
 namespace {
@@ -114,6 +116,19 @@ void Engine::Impl::RunAwake(Component* c) {
     c->awoken_ = true;
     c->Awake();
     if (!c->destroyed_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->OnEnable();
+}
+
+// Start for every awake, active and enabled component that has not started, so it comes before the
+// component's first FixedUpdate. Those made later in the frame start in the Update phase.
+void Engine::Impl::StartPending() {
+    const std::size_t n = unstarted.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = unstarted[i];
+        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    CompactInPlace(unstarted, [](Component* c) { return !c->started_; });
 }
 
 // ---- routines ----
@@ -318,7 +333,7 @@ void Engine::Impl::FreeDestroyed() {
     }
     std::sort(doomed.begin(), doomed.end());
     auto isDoomed = [&doomed](GameObject* g) { return std::binary_search(doomed.begin(), doomed.end(), g); };
-    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters})
+    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted})
         CompactInPlace(*list, [&](Component* c) { return !isDoomed(&c->gameObject()); });
     pendingAwake.erase(std::remove_if(pendingAwake.begin(), pendingAwake.end(),
                                       [&](Component* c) { return isDoomed(&c->gameObject()); }),
@@ -359,7 +374,8 @@ void Engine::Impl::Step(double unscaledDelta) {
         }
     }
 
-    // 2. fixed steps
+    // 2. Start for components that have not started, then the fixed steps
+    StartPending();
     if (t.timeScale > 0) {
         t.fixedAccumulator += t.deltaTime;
         int steps = 0;
@@ -374,7 +390,8 @@ void Engine::Impl::Step(double unscaledDelta) {
             const std::size_t n = fixedUpdaters.size();
             for (std::size_t i = 0; i < n; ++i) {
                 Component* c = fixedUpdaters[i];
-                if (c->hasFixedUpdate_ && c->isActiveAndEnabled()) c->FixedUpdate();
+                // One made during this frame's fixed steps starts in the Update phase first.
+                if (c->hasFixedUpdate_ && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
             }
             CompactInPlace(fixedUpdaters, [](Component* c) { return c->hasFixedUpdate_; });
             for (FramePhaseListener* l : listeners) l->OnFixedStep(static_cast<float>(step));
@@ -385,7 +402,7 @@ void Engine::Impl::Step(double unscaledDelta) {
         for (FramePhaseListener* l : listeners) l->OnAfterFixedSteps();
     }
 
-    // 3. Update (Start first for components that have not started)
+    // 3. Update (Start first for components made since the start pass)
     const std::size_t n = updaters.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updaters[i];

@@ -340,7 +340,6 @@ void KSGameManager::OnApplicationPause(bool paused) {
 void KSGameManager::OnDestroy() {
     // Restore the clock for whatever runs next in this process (tests, a new scene).
     if (Instance == this && hl::Time::timeScale() == 0.0f) hl::Time::SetTimeScale(1.0f);
-    SingletonComponent::OnDestroy();
 }
 
 // ---- difficulty and lure ----

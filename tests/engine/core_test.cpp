@@ -128,6 +128,68 @@ TEST(EngineObjects, SecondSingletonDestroysItsOwnObject) {
     EXPECT_EQ(Single::Instance, nullptr);
 }
 
+namespace {
+
+// A singleton on top of another component class, as the panels are; it counts its own hooks.
+struct PanelBase : Component {
+    int awakes = 0;
+    void Awake() override { ++awakes; }
+};
+struct PanelSingle : SingletonComponent<PanelSingle, PanelBase> {
+    static inline int destroys = 0, disables = 0, quitsSeeingOther = 0;
+    void OnDisable() override { ++disables; }
+    void OnDestroy() override { ++destroys; }  // never calls a base: the engine clears the instance
+    void OnApplicationQuit() override { quitsSeeingOther += Single::Instance != nullptr ? 1 : 0; }
+};
+
+}  // namespace
+
+TEST(EngineObjects, TheEngineClearsSharedInstancesWhenItGoes) {
+    PanelSingle::destroys = PanelSingle::disables = 0;
+    {
+        Engine first;
+        GameObject::Create("Single")->AddComponent<Single>();
+        auto* panel = GameObject::Create("Panel")->AddComponent<PanelSingle>();
+        EXPECT_EQ(PanelSingle::Instance, panel);
+        EXPECT_EQ(panel->awakes, 1);
+        Frames(first, 2);
+    }
+    EXPECT_EQ(Single::Instance, nullptr);
+    EXPECT_EQ(PanelSingle::Instance, nullptr);
+    EXPECT_EQ(PanelSingle::disables, 1) << "the engine's end disables and destroys what it frees";
+    EXPECT_EQ(PanelSingle::destroys, 1);
+
+    // A second engine's copies are the shared instances, not duplicates of the old ones.
+    Engine second;
+    GameObject* go = GameObject::Create("Panel");
+    auto* panel = go->AddComponent<PanelSingle>();
+    EXPECT_EQ(PanelSingle::Instance, panel);
+    EXPECT_FALSE(go->isDestroyed());
+
+    // A duplicate goes with its object before any hook of its own runs.
+    GameObject* copy = GameObject::Create("Copy");
+    auto* duplicate = copy->AddComponent<PanelSingle>();
+    EXPECT_TRUE(copy->isDestroyed());
+    EXPECT_EQ(duplicate->awakes, 0);
+    EXPECT_EQ(PanelSingle::destroys, 1);
+    EXPECT_EQ(PanelSingle::Instance, panel);
+
+    // Destroying the holder clears the instance, and the class can be had again.
+    GameObject::Destroy(go);
+    EXPECT_EQ(PanelSingle::Instance, nullptr);
+    Frames(second, 1);
+    GameObject::Create("Single")->AddComponent<Single>();
+    auto* again = GameObject::Create("Again")->AddComponent<PanelSingle>();
+    EXPECT_EQ(PanelSingle::Instance, again);
+
+    // Quitting clears them all, once every quit hook has run with them in place.
+    PanelSingle::quitsSeeingOther = 0;
+    second.Quit();
+    EXPECT_EQ(PanelSingle::quitsSeeingOther, 1);
+    EXPECT_EQ(PanelSingle::Instance, nullptr);
+    EXPECT_EQ(Single::Instance, nullptr);
+}
+
 TEST(EngineRoutines, WaitsUnderTimeScale) {
     Engine engine;
     auto* w = GameObject::Create("W")->AddComponent<Waiter>();

@@ -42,16 +42,10 @@ Engine::Impl::Impl() {
 Engine::Engine() : impl_(std::make_unique<Impl>()) { g_current = this; }
 
 Engine::~Engine() {
-    // Free everything while this engine is still current, so hooks find it.
+    // Tear down while this engine is still current, so hooks find it.
     Engine* previous = g_current;
     g_current = this;
-    for (RoutineEntry* e : impl_->routines)
-        if (e->live && e->root) e->root.destroy();
-    impl_->routines.clear();
-    impl_->invokes.clear();
-    impl_->components.clear();
-    impl_->roots.clear();
-    impl_->objects.clear();
+    impl_->TearDown();
     g_current = previous == this ? nullptr : previous;
 }
 
@@ -88,6 +82,28 @@ void Engine::Quit() {
     Platform().quitting = true;
     std::vector<GameObject*> roots = impl_->roots;
     for (GameObject* root : roots) root->BroadcastApplicationQuit();
+    // Every quit hook has seen the shared instances; now they are gone.
+    for (Component* c : impl_->components) Impl::ReleaseSingleton(c);
+}
+
+// Every object goes the way a destroyed one goes (OnDisable, OnDestroy, its shared instance cleared),
+// then the memory is freed. Objects that hooks make on the way are destroyed too.
+void Engine::Impl::TearDown() {
+    const std::vector<GameObject*> rootsNow = roots;
+    for (GameObject* root : rootsNow) root->MarkDestroyed();
+    const std::size_t limit = objects.size() * 4 + 1024;  // a hook that keeps making objects cannot stall us
+    for (std::size_t i = 0; i < objects.size() && i < limit; ++i)
+        if (!objects[i]->isDestroyed()) objects[i]->MarkDestroyed();
+    for (RoutineEntry* e : routines)
+        if (e->live && e->root) e->root.destroy();
+    routines.clear();
+    invokes.clear();
+    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted}) list->clear();
+    pendingAwake.clear();
+    pendingDestroy.clear();
+    roots.clear();
+    rootScene.clear();
+    objects.clear();
 }
 
 // ---- components ----
@@ -111,8 +127,23 @@ void CompactInPlace(std::vector<Component*>& list, Keep keep) {
 }
 }  // namespace
 
+void Engine::Impl::ClaimSingleton(Component* c) {
+    if (!c->singleton_) return;
+    Component* holder = c->singleton_->get();
+    if (holder == nullptr) c->singleton_->set(c);
+    else if (holder != c) c->singletonDuplicate_ = true;
+}
+
+void Engine::Impl::ReleaseSingleton(Component* c) {
+    if (c->singleton_ && c->singleton_->get() == c) c->singleton_->set(nullptr);
+}
+
 void Engine::Impl::RunAwake(Component* c) {
     if (c->awoken_ || c->destroyed_) return;
+    if (c->singletonDuplicate_) {
+        GameObject::Destroy(&c->gameObject());  // the shared instance stays with the first copy
+        return;
+    }
     c->awoken_ = true;
     c->Awake();
     if (!c->destroyed_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->OnEnable();

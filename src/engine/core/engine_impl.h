@@ -86,6 +86,9 @@ struct Engine::Impl {
     void RegisterComponent(Component* c);
     void UnregisterObjectComponents(GameObject& go);
     void RunAwake(Component* c);
+    static void ClaimSingleton(Component* c);
+    static void ReleaseSingleton(Component* c);
+    void TearDown();
     void StartPending();
     void StopRoutinesOf(Component* c);
     void StopRoutinesInHierarchy(GameObject& go);

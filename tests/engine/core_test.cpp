@@ -46,12 +46,22 @@ struct Waiter : Component {
     }
 };
 
+// A component whose Component part does not sit at its start.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 42;
+};
+struct LateBase : Tagged, Component {};
+
 struct Bound : Component {
     int value = 0;
     float speed = 0;
     std::string label;
     GameObject* target = nullptr;
     Counter* counter = nullptr;
+    LateBase* late = nullptr;
+    std::shared_ptr<Texture2D> texture = std::make_shared<Texture2D>(1, 1);
+    std::shared_ptr<Texture2D> keptTexture = std::make_shared<Texture2D>(1, 1);
     bool awakeSawTarget = false;
     void Awake() override { awakeSawTarget = target != nullptr; }
     void Bind(FieldBinder& f) override {
@@ -60,10 +70,14 @@ struct Bound : Component {
         f("label", label);
         f("target", target);
         f("counter", counter);
+        f("late", late);
+        f("texture", texture);
+        f("keptTexture", keptTexture);  // not in the data: stays
     }
 };
 HL_REGISTER_COMPONENT(Counter);
 HL_REGISTER_COMPONENT(Bound);
+HL_REGISTER_COMPONENT(LateBase);
 
 struct Single : SingletonComponent<Single> {};
 
@@ -289,6 +303,11 @@ TEST(EngineTemplates, InstantiateBindsFieldsAndReferencesBeforeAwake) {
     EXPECT_EQ(bound->label, "hello");
     EXPECT_EQ(bound->target, &go->transform().Find("Model/Head")->gameObject());
     ASSERT_NE(bound->counter, nullptr);
+    EXPECT_EQ(bound->late, go->transform().Find("Model")->gameObject().GetComponent<LateBase>());
+    ASSERT_NE(bound->late, nullptr);
+    EXPECT_EQ(bound->late->tag, 42);
+    EXPECT_EQ(bound->texture, nullptr) << "a missing resource empties the field, with a log line";
+    EXPECT_NE(bound->keptTexture, nullptr);
     EXPECT_TRUE(bound->awakeSawTarget);
     EXPECT_FALSE(go->transform().Find("Hidden")->gameObject().activeSelf());
     EXPECT_EQ(bound->counter->awakes, 1);

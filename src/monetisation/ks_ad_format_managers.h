@@ -28,6 +28,10 @@ private:
 class KSADRewardVideoManager : public hl::SingletonComponent<KSADRewardVideoManager> {
 public:
     bool isShown() const { return isShown_; }
+    // True when a network has a rewarded video ready.
+    bool HasAd();
+    // The result screen's continue-by-video advert.
+    void ShowContinueVideo();
 
 private:
     bool isShown_ = false;

@@ -7,6 +7,7 @@ void KSAnalyticsManager::Create() {}
 void KSAnalyticsManager::Enable() {}
 void KSAnalyticsManager::Disable() {}
 void KSAnalyticsManager::Continue(int) {}
+void KSAnalyticsManager::Share(std::string_view) {}
 
 HL_REGISTER_COMPONENT(KSAnalyticsManager);
 

@@ -17,32 +17,8 @@
 namespace game {
 
 namespace {
-template <typename M>
-bool RewardVideoReady(M* manager) {
-    if constexpr (requires(M& m) { m.HasAd(); }) {
-        return manager && manager->HasAd();
-    } else {
-        return false;
-    }
-}
-// Asking for the continue video goes through the rewarded-video manager once it offers adverts.
-template <typename M>
-void ShowContinueVideo(M*) {
-    hl::LogWarning("Rewarded videos are not available in this build.");
-}
-template <typename M>
-void LogShare(M* manager) {
-    if constexpr (requires(M& m) { m.Share("Result"); }) {
-        if (manager) manager->Share("Result");
-    }
-}
-template <typename M>
-void ShowLeaderboardView(M* manager) {
-    if constexpr (requires(M& m) { m.ShowLeaderboardScore(); }) {
-        if (manager) manager->ShowLeaderboardScore();
-    } else {
-        hl::LogInfo("The leaderboard view is not available in this build.");
-    }
+bool RewardVideoReady() {
+    return KSADRewardVideoManager::Instance && KSADRewardVideoManager::Instance->HasAd();
 }
 void FadeIn(hl::GameObject& go, hl::CanvasGroup* group, float delay) {
     if (group) group->alpha = 0;
@@ -238,7 +214,7 @@ void KSUIResultContinueVideoADBtn::Show(float delay) {
 hl::Routine KSUIResultContinueVideoADBtn::EnuCheckHasVideo(float delay) {
     if (delay > 0) co_await hl::WaitForSeconds(delay);
     while (true) {
-        if (RewardVideoReady(KSADRewardVideoManager::Instance)) {
+        if (RewardVideoReady()) {
             if (fgGameObj) fgGameObj->SetActive(false);
             co_return;
         }
@@ -250,14 +226,14 @@ void KSUIResultContinueVideoADBtn::Hide() { StopRoutine("EnuCheckHasVideo"); }
 
 void KSUIResultContinueVideoADBtn::OnClick() {
     KSGameManager* gm = KSGameManager::Instance;
-    if (!gm || gm->rewardVideoContinueCount > 0 || !RewardVideoReady(KSADRewardVideoManager::Instance) ||
+    if (!gm || gm->rewardVideoContinueCount > 0 || !RewardVideoReady() ||
         (fgGameObj && fgGameObj->activeSelf())) {
         PlayClickWarning();
         return;
     }
     if (fgGameObj) fgGameObj->SetActive(true);
     PlayClickNormal();
-    ShowContinueVideo(KSADRewardVideoManager::Instance);
+    KSADRewardVideoManager::Instance->ShowContinueVideo();  // RewardVideoReady said it is there
 }
 
 void KSUIResultToHomeBtn::Create() {
@@ -372,7 +348,9 @@ void KSUIResultShareBtn::OnClick() {
     FinishedSharing(false);
 }
 
-void KSUIResultShareBtn::FinishedSharing(bool) { LogShare(KSAnalyticsManager::Instance); }
+void KSUIResultShareBtn::FinishedSharing(bool) {
+    if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Share("Result");
+}
 
 // ---- lure area ----
 
@@ -455,7 +433,7 @@ void KSUIResultLeaderboardTitleBar::Awake() {
 
 void KSUIResultLeaderboardBtn::OnClick() {
     PlayClickNormal();
-    ShowLeaderboardView(KSGameServiceManager::Instance);
+    if (KSGameServiceManager::Instance) KSGameServiceManager::Instance->ShowLeaderboardScore();
 }
 
 // ---- the panel ----

@@ -2,14 +2,15 @@
 
 #include "audio/ks_sound_fx_manager.h"
 #include "data/ks_data_manager.h"
+#include "monetisation/ks_ad_manager.h"
 #include "services/ks_analytics_manager.h"
 
 namespace game {
 
-// Personalised adverts follow the answer once the advert networks exist.
 void KSUIGDPRPanel::OnClickAccepted() {
     if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundUIClickNormal();
     if (KSDataManager::Instance) KSDataManager::Instance->SetGDPRAccepted();
+    if (KSADManager::Instance) KSADManager::Instance->EnablePersonalizedAds();
     if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Enable();
     Hide(true);
 }
@@ -17,6 +18,7 @@ void KSUIGDPRPanel::OnClickAccepted() {
 void KSUIGDPRPanel::OnClickDenied() {
     if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundUIClickNormal();
     if (KSDataManager::Instance) KSDataManager::Instance->SetGDPRDenied();
+    if (KSADManager::Instance) KSADManager::Instance->DisablePersonalizedAds();
     if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Disable();
     Hide(true);
 }

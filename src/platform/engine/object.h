@@ -149,6 +149,7 @@ public:
 protected:
     // Called by SingletonComponent's constructor: the engine claims and clears this slot.
     void SetSingletonSlot(const detail::SingletonSlot* slot) { singleton_ = slot; }
+    bool singletonDuplicate() const { return singletonDuplicate_; }
 
 private:
     friend class GameObject;
@@ -259,6 +260,8 @@ class SingletonComponent : public Base {
 
 public:
     static inline T* Instance = nullptr;
+    // A duplicate runs no hook of its own, so inside its hooks this is always false.
+    bool isDuplicate() const { return this->singletonDuplicate(); }
 
 protected:
     SingletonComponent() { Component::SetSingletonSlot(&Slot); }

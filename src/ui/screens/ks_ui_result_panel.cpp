@@ -17,9 +17,7 @@
 namespace game {
 
 namespace {
-bool RewardVideoReady() {
-    return KSADRewardVideoManager::Instance && KSADRewardVideoManager::Instance->HasAd();
-}
+bool RewardVideoReady() { return KSADRewardVideoManager::Instance && KSADRewardVideoManager::Instance->HasAd(); }
 void FadeIn(hl::GameObject& go, hl::CanvasGroup* group, float delay) {
     if (group) group->alpha = 0;
     hl::Tween::Value(go, 0.0f, 1.0f, 0.3f).SetDelay(delay).OnUpdate([group](float v) {
@@ -233,7 +231,7 @@ void KSUIResultContinueVideoADBtn::OnClick() {
     }
     if (fgGameObj) fgGameObj->SetActive(true);
     PlayClickNormal();
-    KSADRewardVideoManager::Instance->ShowContinueVideo();  // RewardVideoReady said it is there
+    KSADRewardVideoManager::Instance->ShowAd(KSAdPlacement::Continue, KSAdRewardType::Continue);
 }
 
 void KSUIResultToHomeBtn::Create() {

@@ -154,6 +154,7 @@ TEST_F(SpineTest, UnlockBuyAndRestoreThroughTheCloudStore) {
     Launch();
     EXPECT_TRUE(data()->dicCharacterData().at("FlagChad").isPurchased);
     EXPECT_EQ(data()->GetUnlockedCharacterCount(CT::Monster), 1);
+    Quit();  // the game lets go of the cloud store before the store goes
 }
 
 TEST_F(SpineTest, CatalogueFromAFolderWithAnOddNumberOfPatternSprites) {

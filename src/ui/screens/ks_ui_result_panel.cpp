@@ -18,20 +18,6 @@ namespace game {
 
 namespace {
 bool RewardVideoReady() { return KSADRewardVideoManager::Instance && KSADRewardVideoManager::Instance->HasAd(); }
-template <typename M>
-void LogShare(M* manager) {
-    if constexpr (requires(M& m) { m.Share("Result"); }) {
-        if (manager) manager->Share("Result");
-    }
-}
-template <typename M>
-void ShowLeaderboardView(M* manager) {
-    if constexpr (requires(M& m) { m.ShowLeaderboardScore(); }) {
-        if (manager) manager->ShowLeaderboardScore();
-    } else {
-        hl::LogInfo("The leaderboard view is not available in this build.");
-    }
-}
 void FadeIn(hl::GameObject& go, hl::CanvasGroup* group, float delay) {
     if (group) group->alpha = 0;
     hl::Tween::Value(go, 0.0f, 1.0f, 0.3f).SetDelay(delay).OnUpdate([group](float v) {
@@ -421,7 +407,9 @@ void KSUIResultShareBtn::OnClick() {
     FinishedSharing(false);
 }
 
-void KSUIResultShareBtn::FinishedSharing(bool) { LogShare(KSAnalyticsManager::Instance); }
+void KSUIResultShareBtn::FinishedSharing(bool) {
+    if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Share("Result");
+}
 
 // ---- lure area ----
 
@@ -504,7 +492,7 @@ void KSUIResultLeaderboardTitleBar::Awake() {
 
 void KSUIResultLeaderboardBtn::OnClick() {
     PlayClickNormal();
-    ShowLeaderboardView(KSGameServiceManager::Instance);
+    if (KSGameServiceManager::Instance) KSGameServiceManager::Instance->ShowLeaderboardScore();
 }
 
 // ---- the panel ----

@@ -59,13 +59,11 @@ void KSIAPManager::Update() {
 }
 
 void KSIAPManager::OnDestroy() {
-    if (handlersRegistered_ && Instance == this) {
-        hl::BillingService& billing = Billing();
-        billing.onDidFinishProductsRequest = nullptr;
-        billing.onDidFinishTransaction = nullptr;
-        billing.onDidFinishRestoringPurchases = nullptr;
-    }
-    SingletonComponent::OnDestroy();
+    if (!handlersRegistered_) return;
+    hl::BillingService& billing = Billing();
+    billing.onDidFinishProductsRequest = nullptr;
+    billing.onDidFinishTransaction = nullptr;
+    billing.onDidFinishRestoringPurchases = nullptr;
 }
 
 void KSIAPManager::DeliverUnfinishedTransactions() {

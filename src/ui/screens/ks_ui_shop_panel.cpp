@@ -288,6 +288,7 @@ void KSUISuddenRewardAdPanel::Create() {
     KSADManager::openSuddenReward = [] {
         if (Instance) Instance->Show();
     };
+    ownsSuddenRewardHook_ = true;
     bgImg = FindChildComponent<hl::Image>(*this, "Bg");
     if (bgImg && KSUIContainer::Instance) bgImg->color = KSUIContainer::Instance->GetPanelBgColor();
     contentContainer = FindChildComponent<KSUISuddenRewardAdContentContainer>(*this, "Content Container");
@@ -301,8 +302,8 @@ void KSUISuddenRewardAdPanel::Show() {
 }
 
 void KSUISuddenRewardAdPanel::OnDestroy() {
-    if (Instance == this) KSADManager::openSuddenReward = nullptr;
-    KSUISingletonPanel::OnDestroy();
+    KSUIScenePanel::OnDestroy();
+    if (ownsSuddenRewardHook_) KSADManager::openSuddenReward = nullptr;
 }
 
 void KSUISuddenRewardAdPanel::Hide(bool removeShownScenePanelStack) {

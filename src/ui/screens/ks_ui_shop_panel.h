@@ -131,6 +131,9 @@ public:
     void Show() override;
     void Hide(bool removeShownScenePanelStack) override;
     void OnDestroy() override;
+
+private:
+    bool ownsSuddenRewardHook_ = false;
 };
 
 class KSUIRestorePurchasesBtn : public hl::Component {

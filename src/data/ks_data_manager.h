@@ -73,6 +73,8 @@ public:
     static constexpr std::string_view strNotiDailyRewardTurnOnOffPrefix = "notiDRTOO_";
     static constexpr std::string_view strLocalNotiIdPrefix = "notiLocalId_";
     static constexpr std::string_view strCoinProtected = "coin";
+    // A character purchase in flight: written before the unlock and the payment, removed after both.
+    static constexpr std::string_view strPendingCharacterBuy = "pendingCharacterBuy";
 
     const std::string saveFilePath = "SaveData";
 
@@ -162,7 +164,9 @@ public:
     int GetUnlockedCharacterCount(KSCharacterType type);
     bool IsCharacterPurchased(std::string_view itemName);
     void SetCharacterUnlocked(KSCharacterType type, std::string_view characterName);
-    void BuyCharacter(KSCharacterType type, std::string_view characterName, int price);
+    // Unlocks and pays as one step that a crash cannot split (a grant record settled at the next
+    // launch). Refuses, with a warning and nothing changed, an owned item or a balance below the price.
+    bool BuyCharacter(KSCharacterType type, std::string_view characterName, int price);
     void RestoreCharacters();
     static int GetCharacterPrice(KSCharacterType type);
     // Builds the catalogue from "Textures/Character/<folder>" under the resource root.
@@ -189,6 +193,7 @@ private:
     void DisarmTamperDetectors();
     void OnTamperDetected(std::string_view detector);
     static std::string_view UnlockedCountKey(KSCharacterType type, int& defaultCount);
+    void SettlePendingCharacterBuy();
 
     int playCountAllTime_ = 0;
     int playCountThisSession_ = 0;

@@ -84,6 +84,9 @@ public:
     // True once start-up work has reached the first home state (benchmarks and tests).
     bool hasFinishedCreate() const { return hasFinishedCreate_; }
 
+    // Renders the main camera into target and reads it into dst; false (logged once) without a renderer.
+    bool CaptureMainCamera(hl::RenderTexture& target, hl::Texture2D& dst);
+
 private:
     void StartHomeState();
     void StartResultState();
@@ -94,8 +97,6 @@ private:
     static void ApplyFrameSettings(int targetFrameRate, int vSyncCount);
     void UnloadUnusedResources();
     void CreateScreenShotTextures();
-    // Renders the main camera into target and reads it into dst; false (logged once) without a renderer.
-    bool CaptureMainCamera(hl::RenderTexture& target, hl::Texture2D& dst);
 
     hl::Routine EnuCreate();
     hl::Routine EnuTakePlayScreenshot();

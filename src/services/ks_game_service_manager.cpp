@@ -6,6 +6,10 @@ namespace game {
 void KSGameServiceManager::Create() {}
 void KSGameServiceManager::ReportScore(std::int64_t) {}
 void KSGameServiceManager::SubmitAchievementPlayCount(double) {}
+void KSGameServiceManager::SubmitAchievementFlagUnlock(double) {}
+void KSGameServiceManager::SubmitAchievementPatternUnlock(double) {}
+void KSGameServiceManager::SubmitAchievementMonsterUnlock(double) {}
+void KSGameServiceManager::SubmitAchievementTailUnlock(double) {}
 
 HL_REGISTER_COMPONENT(KSGameServiceManager);
 

@@ -17,6 +17,8 @@ struct PlatformState {
     bool quitting = false;
     // Opening a link is the runtime's job; headless and tests record it.
     void (*openUrl)(const std::string& url) = nullptr;
+    // The system clipboard, where the runtime has one; false when the text could not be put there.
+    bool (*setClipboardText)(const std::string& text) = nullptr;
 };
 
 PlatformState& Platform();

@@ -423,7 +423,8 @@ void EventSystem::Process() {
     if (!any) return;
     const float toCanvas = ScreenToCanvasScale();
     for (const InputEvent& ev : events) {
-        if (ev.type == InputEventType::KeyDown || ev.type == InputEventType::KeyUp) continue;
+        if (ev.type == InputEventType::KeyDown || ev.type == InputEventType::KeyUp || ev.type == InputEventType::Wheel)
+            continue;
         // Handlers may show, hide or destroy things: place everything again before each event.
         RunPass(nullptr);
         HandleEvent(ev, toCanvas);

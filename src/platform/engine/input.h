@@ -9,7 +9,8 @@ namespace hl {
 
 enum class KeyCode : std::uint8_t { None, Escape, Left, Right, Up, Down, Space, Return, Count };
 
-enum class InputEventType : std::uint8_t { PointerDown, PointerUp, PointerMove, PointerExit, KeyDown, KeyUp };
+// Wheel: position.y holds the notches turned this event (positive away from the player, i.e. up).
+enum class InputEventType : std::uint8_t { PointerDown, PointerUp, PointerMove, PointerExit, KeyDown, KeyUp, Wheel };
 
 struct InputEvent {
     InputEventType type = InputEventType::PointerDown;
@@ -26,6 +27,7 @@ struct Input {
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mousePosition();  // screen pixels, origin bottom-left
+    static float mouseWheel();       // wheel notches turned this frame, positive up
     // This frame's events in arrival order.
     static const std::vector<InputEvent>& events();
     // Runtimes and scripts queue events; they are applied at the start of the next frame.

@@ -40,6 +40,12 @@ void OpenUrlInBrowser(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) LogWarning("Cannot open {}: {}", url, SDL_GetError());
 }
 
+bool SetClipboard(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    LogWarning("The clipboard cannot take the text: {}", SDL_GetError());
+    return false;
+}
+
 float DisplayDpi(SDL_Window* window, float pixelScale) {
     float ddpi = 0;
     const int display = SDL_GetWindowDisplayIndex(window);
@@ -108,6 +114,7 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
     PlatformState& platform = Platform();
     platform.headless = false;
     platform.openUrl = OpenUrlInBrowser;
+    platform.setClipboardText = SetClipboard;
     SdlInputMapper input;
     int drawableW = 0, drawableH = 0;
     auto updateSizes = [&]() {

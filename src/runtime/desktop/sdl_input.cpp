@@ -100,6 +100,11 @@ AppSignal SdlInputMapper::Translate(const SDL_Event& e, std::vector<InputEvent>&
             lastMouse_ = FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             out.push_back({InputEventType::PointerMove, 0, lastMouse_, KeyCode::None});
             return AppSignal::None;
+        case SDL_MOUSEWHEEL: {
+            const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+            if (notches != 0) out.push_back({InputEventType::Wheel, 0, {0, notches}, KeyCode::None});
+            return AppSignal::None;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {

@@ -35,6 +35,9 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays");
     auto* windowOpt = app.add_option("--window", window, "Window size WxH (default 540x960)");
     app.add_option("--resources", o.resourceDir, "Resource folder (default: the game's own)")->check(CLI::ExistingDirectory);
+    app.add_option("--cloud", o.cloudUrl, "Shared cloud store, redis://host:port (password: the config file)");
+    app.add_option("--cloud-player", o.cloudPlayer, "Join a cloud player by its id or link code");
+    app.add_flag("--cloud-link-code", o.cloudLinkCode, "Print this player's link code for another machine");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

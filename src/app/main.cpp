@@ -8,6 +8,7 @@
 #include "game/ks_autoplay_driver.h"
 #include "platform/engine.h"
 #include "platform/engine/ui.h"
+#include "platform/local/cloud/shared_cloud.h"
 #include "platform/localization.h"
 #include "runtime/desktop/desktop_runtime.h"
 #include "runtime/headless/headless_runtime.h"
@@ -46,6 +47,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     ApplyCommonOptions(*options);
+
+    // A shared cloud store when asked for; otherwise the embedded one in the data folder.
+    std::string cloudError, linkCode;
+    std::unique_ptr<hl::CloudKeyValueStore> cloud = hl::cloud::OpenSharedStore(
+        {options->cloudUrl, options->cloudPlayer, options->cloudLinkCode}, cloudError, linkCode);
+    if (!cloudError.empty()) {
+        std::fprintf(stderr, "hoplark: %s\n", cloudError.c_str());
+        return 2;
+    }
+    if (!linkCode.empty()) std::printf("Link code for another machine (valid for a day): %s\n", linkCode.c_str());
+    if (cloud) hl::CloudKeyValueStore::SetCurrent(cloud.get());
+    struct CloudRelease {
+        hl::CloudKeyValueStore* store;
+        ~CloudRelease() {
+            if (!store) return;
+            store->Flush(1500);
+            hl::CloudKeyValueStore::SetCurrent(nullptr);
+        }
+    } release{cloud.get()};
 
     // Script "click" lines find their targets on the UI canvas.
     hl::ScriptPlayer::SetClickResolver([](const std::string& path) { return hl::UiScreenCentreOf(path); });

@@ -27,6 +27,9 @@ struct RunOptions {
     int windowWidth = 540;
     int windowHeight = 960;
     std::string resourceDir;             // empty = built-in resources folder
+    std::string cloudUrl;                // redis://host:port of a shared cloud store; empty = embedded
+    std::string cloudPlayer;             // join this cloud player (an id or a link code)
+    bool cloudLinkCode = false;          // print this player's link code for another machine
 };
 
 }  // namespace hl

@@ -297,3 +297,22 @@ TEST_F(CharacterScreen, ShareFolderThatCannotBeWrittenSaysSo) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(SpineTest, CloudChangesNamingUnknownCharactersAreIgnoredWithOneWarning) {
+    Launch();
+    KSCloudServicesManager* cloud = KSCloudServicesManager::Instance;
+    ASSERT_NE(cloud, nullptr);
+    cloud->OnKeyValueStoreChanged(0, {"FlagChad", "FlagAtlantis"});
+    cloud->OnKeyValueStoreChanged(0, {"FlagAtlantis"});
+    cloud->OnKeyValueStoreChanged(0, {});  // names nothing: the last keys stay
+    EXPECT_EQ(cloud->arrKeyValueStoreChangedKeys, (std::vector<std::string>{"FlagAtlantis"}));
+    int warnings = 0;
+    for (const auto& l : sink->lines) warnings += l.find("FlagAtlantis") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace
+}  // namespace game::test

@@ -284,6 +284,7 @@ void KSUICharacterScrollView::Create() {
             hl::LogWarning("{} did not give an item button; the grid has {} cells.", ItemTemplate, i);
             break;
         }
+        go->SetName(std::string(ItemTemplate.substr(ItemTemplate.rfind('/') + 1)) + " " + std::to_string(i + 1));
         btn->Create();
         arrItemBtn.push_back(btn);
     }

@@ -120,7 +120,6 @@ public:
     void Show();
     void Hide();
     void OnClick();
-    void FinishedSharing(bool shared);
 
 private:
     hl::Routine EnuShow();

@@ -8,10 +8,12 @@
 #include "game/ks_game_manager.h"
 #include "game/ks_settings.h"
 #include "monetisation/ks_ad_format_managers.h"
+#include "platform/localization.h"
 #include "platform/native_services.h"
 #include "platform/save_file.h"
 #include "services/ks_cloud_services_manager.h"
 #include "services/ks_game_service_manager.h"
+#include "ui/ks_ui_common.h"
 
 namespace game {
 
@@ -125,6 +127,19 @@ void KSDataManager::OnTamperDetected(std::string_view detector) {
 
 void KSDataManager::Update() {
     if (speedHackDetector_) speedHackDetector_->Tick(hl::Time::unscaledDeltaTime());
+    if (!hasToldSaveProblem_ && hl::SaveFile::ProblemCount() > 0) TellSaveProblem();
+}
+
+void KSDataManager::TellSaveProblem() {
+    // Told between runs, never over play: at the home or result screen, once a launch.
+    const KSGameState state = KSGameManager::Instance ? KSGameManager::Instance->currGameState : KSGameState::None;
+    if (state != KSGameState::Home && state != KSGameState::Result) return;
+    if (!KSUIDialogPanel::Instance) return;
+    hasToldSaveProblem_ = true;
+    hl::LogWarning("The player was told that progress cannot be saved now.");
+    KSUIDialogPanel::Instance->Show(hl::Localization::GetTerm(strSaveProblemTitleTerm),
+                                    hl::Localization::GetTerm(strSaveProblemMessageTerm));
+    HL_TRACE("save_problem", {{"told", true}});
 }
 
 void KSDataManager::OnApplicationPause(bool paused) {
@@ -373,7 +388,11 @@ bool KSDataManager::BuyCharacter(KSCharacterType type, std::string_view characte
         {"coinBefore", balance},
         {"countBefore", countKey.empty() ? 0 : hl::SaveFile::Load<int>(countKey, defaultCount, saveFilePath)}};
     // Durable before either half, so the next launch can finish whichever half a crash left undone.
-    SaveValue(strPendingCharacterBuy, grant.dump());
+    if (!hl::SaveFile::Save(strPendingCharacterBuy, grant.dump(), saveFilePath)) {
+        hl::LogWarning("The purchase of {} cannot be recorded now; nothing is bought.", characterName);
+        return false;
+    }
+    HL_TRACE("save", {{"store", saveFilePath}, {"key", std::string(strPendingCharacterBuy)}});
     SetCharacterUnlocked(type, characterName);
     AddCoin(-price, "character");
     hl::SaveFile::DeleteKey(strPendingCharacterBuy, saveFilePath);

@@ -76,6 +76,10 @@ public:
     // A character purchase in flight: written before the unlock and the payment, removed after both.
     static constexpr std::string_view strPendingCharacterBuy = "pendingCharacterBuy";
 
+    // The dialog shown once when a store could not be opened, read or written.
+    static constexpr std::string_view strSaveProblemTitleTerm = "Save/Unavailable";
+    static constexpr std::string_view strSaveProblemMessageTerm = "Save/Unavailable Message";
+
     const std::string saveFilePath = "SaveData";
 
     // ---- read-only properties ----
@@ -192,6 +196,7 @@ private:
     void ArmTamperDetectors();
     void DisarmTamperDetectors();
     void OnTamperDetected(std::string_view detector);
+    void TellSaveProblem();
     static std::string_view UnlockedCountKey(KSCharacterType type, int& defaultCount);
     void SettlePendingCharacterBuy();
 
@@ -216,6 +221,7 @@ private:
 
     std::unique_ptr<hl::SpeedHackDetector> speedHackDetector_;
     bool detectorsArmed_ = false;
+    bool hasToldSaveProblem_ = false;
 };
 
 }  // namespace game

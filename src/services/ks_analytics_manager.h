@@ -14,6 +14,15 @@ public:
     void Continue(int price);
     void BuyCharacter(std::string_view characterName);
     void Share(std::string_view shareType);
+
+    // Advert shows and clicks, with the placement's (and reward type's) enumerator names.
+    void AdInterstitialShow(std::string_view placement);
+    void AdInterstitialClick(std::string_view placement);
+    void AdRewardVideoShow(std::string_view placement, std::string_view rewardType);
+    void AdRewardVideoClick(std::string_view placement, std::string_view rewardType);
+    void AdBannerClick(std::string_view placement);
+    void AdMRecClick(std::string_view placement);
+    void AdAppWallClick(std::string_view placement);
 };
 
 }  // namespace game

@@ -54,6 +54,7 @@ struct InputState {
     bool pointerHeld = false, pointerDown = false, pointerUp = false;
     Vector2 pointer{0, 0};
     float wheel = 0;
+    InputEventFilter* filter = nullptr;
 };
 
 struct Engine::Impl {

@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/platform_state.h"
+#include "platform/data_folder_lock.h"
 #include "platform/engine.h"
 #include "runtime/desktop/gl_context.h"
 #include "runtime/desktop/gl_renderer.h"
@@ -147,6 +148,7 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
             if (canvasReady) {
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 canvas.Draw(drawableW, drawableH);
+                canvas.Draw(CanvasDrawList::Overlay(), drawableW, drawableH);
             }
 #endif
         });
@@ -184,6 +186,11 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
                 for (const InputEvent& ev : events) Input::Queue(ev);
             }
             if (!running) break;
+            if (DataFolderLock::TakeComeForwardRequest()) {
+                LogInfo("Another copy was started on this data folder; bringing the window forward.");
+                SDL_RestoreWindow(gl.window);
+                SDL_RaiseWindow(gl.window);
+            }
             if (!script.Update(Time::unscaledTime(), engine)) break;
             if (hooks.beforeFrame) hooks.beforeFrame();
             engine.Frame(dt);

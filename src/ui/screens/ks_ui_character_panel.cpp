@@ -6,6 +6,7 @@
 #include "data/ks_data_manager.h"
 #include "game/ks_enums.h"
 #include "monetisation/ks_ad_format_managers.h"
+#include "monetisation/ks_ad_types.h"
 #include "platform/tween.h"
 #include "services/ks_cloud_services_manager.h"
 #include "ui/ks_ui_container.h"
@@ -16,9 +17,6 @@
 
 namespace game {
 
-// The banner's placements arrive with the advert formats; the banner shows with `Always` (0).
-enum class KSAdPlacement;
-
 namespace {
 
 constexpr float TallAspect = 2.0f;
@@ -27,17 +25,6 @@ constexpr float LargestCell = 240.0f;
 constexpr float SmallestCell = 180.0f;
 constexpr float CellSpacingRatio = 0.1f;
 constexpr float BannerShowDelay = 3.0f;
-
-// The delayed banner show comes with the advert formats; until the banner has it, nothing is asked.
-template <typename Banner>
-void ShowBannerAfter(Banner* banner, float delay) {
-    if constexpr (requires(Banner& b) { b.ShowAd(static_cast<KSAdPlacement>(0), delay); }) {
-        if (banner) banner->ShowAd(static_cast<KSAdPlacement>(0), delay);
-    } else {
-        (void)banner;
-        (void)delay;
-    }
-}
 
 const std::vector<std::string>& NoNames() {
     static const std::vector<std::string> none;
@@ -401,7 +388,7 @@ void KSUICharacterPanel::Show() {
 void KSUICharacterPanel::Hide(bool removeShownScenePanelStack) {
     KSUIScenePanel::Hide(removeShownScenePanelStack);
     const bool noAds = KSDataManager::Instance && KSDataManager::Instance->HasBuyIAPNOADS();
-    if (!noAds && KSADBannerManager::Instance) ShowBannerAfter(KSADBannerManager::Instance, BannerShowDelay);
+    if (!noAds && KSADBannerManager::Instance) KSADBannerManager::Instance->ShowAd(KSAdPlacement::Always, BannerShowDelay);
 }
 
 void KSUICharacterPanel::Update() {

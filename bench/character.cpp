@@ -91,8 +91,9 @@ void BM_CharacterPanelUiFrame(benchmark::State& state) {
         hl::EventSystem::DrawAll(list);
         benchmark::DoNotOptimize(list.triangleCount());
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
+    // Read before the counter's own map entry is made.
+    const double allocations = static_cast<double>(bench::Allocations() - before);
+    state.counters["allocs_per_frame"] = allocations / static_cast<double>(state.iterations());
     state.counters["triangles"] = static_cast<double>(list.triangleCount());
 }
 BENCHMARK(BM_CharacterPanelUiFrame)->Unit(benchmark::kMicrosecond);
@@ -104,11 +105,12 @@ void BM_CharacterPanelEngineFrame(benchmark::State& state) {
         state.SkipWithError("no character screen");
         return;
     }
-    g.RunFor(1.0);
+    g.RunFor(10.0);  // past the start-up work that is still going on (the advert formats set themselves up)
     const long long before = bench::Allocations();
     for (auto _ : state) g.Frame();
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
+    // Read before the counter's own map entry is made.
+    const double allocations = static_cast<double>(bench::Allocations() - before);
+    state.counters["allocs_per_frame"] = allocations / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CharacterPanelEngineFrame)->Unit(benchmark::kMicrosecond);
 

@@ -165,7 +165,7 @@ void Connection::OpenSocket(const std::string& address) {
         return;
     }
     if (c->err) {
-        const std::string why = c->errstr;
+        const std::string why = std::string("cannot be reached (") + c->errstr + ")";
         redisAsyncFree(c);
         Fail(why);
         return;
@@ -196,7 +196,7 @@ void Connection::OnConnect(const redisAsyncContext* c, int status) {
     auto* self = static_cast<Connection*>(c->data);
     if (!self) return;
     if (status != REDIS_OK) {
-        self->failure_ = c->errstr[0] ? c->errstr : "refused the connection";
+        self->failure_ = c->errstr[0] ? std::string("cannot be reached (") + c->errstr + ")" : "refused the connection";
         self->ctx_ = nullptr;  // hiredis frees it after this returns
         return;
     }
@@ -217,7 +217,8 @@ void Connection::OnDisconnect(const redisAsyncContext* c, int status) {
     auto* self = static_cast<Connection*>(c->data);
     if (!self) return;
     self->ctx_ = nullptr;  // hiredis frees it after this returns
-    if (status != REDIS_OK && self->failure_.empty()) self->failure_ = c->errstr[0] ? c->errstr : "closed the connection";
+    if (status != REDIS_OK && self->failure_.empty())
+        self->failure_ = c->errstr[0] ? std::string("dropped the connection (") + c->errstr + ")" : "closed the connection";
     if (status == REDIS_OK && self->failure_.empty()) self->failure_ = "closed the connection";
 }
 

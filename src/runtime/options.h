@@ -30,6 +30,8 @@ struct RunOptions {
     std::string cloudUrl;                // redis://host:port of a shared cloud store; empty = embedded
     std::string cloudPlayer;             // join this cloud player (an id or a link code)
     bool cloudLinkCode = false;          // print this player's link code for another machine
+    std::string fromReminder;            // launched by a tap on this reminder
+    bool deliverReminders = false;       // show the reminders that are due, then exit
 };
 
 }  // namespace hl

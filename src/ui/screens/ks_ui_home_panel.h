@@ -89,6 +89,7 @@ public:
     void AddRewardNotiCount() { ++rewardNotiCount; }
     void SubtractRewardNotiCount() { --rewardNotiCount; }
     void ShowBadge();
+    void OnClick() override;
 };
 
 class KSUIHomeMenuDailyRewardBtn : public KSUIHomeMenuBtn {
@@ -100,6 +101,7 @@ public:
     void Show(float delay) override;
     void Hide() override;
     void ShowBadge();
+    void OnClick() override;
 
 private:
     hl::Routine EnuRewardNotiCheck();

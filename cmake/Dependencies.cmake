@@ -16,7 +16,6 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # The shared services' Redis client (Debian 12: 0.14, no TLS; remote servers go through a local TLS tunnel).
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)  # desktop reminders (freedesktop notifications)
-find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
 if(HOPLARK_TESTS)
   find_package(GTest REQUIRED CONFIG)
   find_package(benchmark REQUIRED CONFIG)

@@ -151,12 +151,10 @@ void KSDataManager::OnApplicationPause(bool paused) {
 
 void KSDataManager::OnDestroy() {
     if (Instance == this) DisarmTamperDetectors();
-    SingletonComponent::OnDestroy();
 }
 
 void KSDataManager::OnApplicationQuit() {
     if (Instance == this) DisarmTamperDetectors();
-    SingletonComponent::OnApplicationQuit();
 }
 
 // ---- stores ----

@@ -12,6 +12,7 @@
 #include "data/ks_character_data.h"
 #include "data/ks_progression_types.h"
 #include "game/ks_enums.h"
+#include "game/ks_game_rules.h"
 #include "platform/engine.h"
 #include "platform/obscured.h"
 #include "services/ks_leaderboard_user_data.h"
@@ -22,8 +23,8 @@ namespace game {
 class KSDataManager : public hl::SingletonComponent<KSDataManager> {
 public:
     // ---- constants ----
-    static constexpr std::string_view strCharacterNameDefault = "Pattern00";
-    static constexpr std::string_view strTailNameDefault = "Tail00";
+    static constexpr std::string_view strCharacterNameDefault = KSGameRules::DefaultCharacterName;
+    static constexpr std::string_view strTailNameDefault = KSGameRules::DefaultTailName;
     static constexpr int FirstContinueCoinCount = 100;
     static constexpr int MinRewardADShopCoinCount = 5;
     static constexpr int MaxRewardADShopCoinCount = 50;

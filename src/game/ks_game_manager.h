@@ -94,7 +94,6 @@ private:
     void ReserveNextGameState(KSGameState next);
     void StartNextGameState();
     void ChooseLureType();
-    static void ApplyFrameSettings(int targetFrameRate, int vSyncCount);
     void UnloadUnusedResources();
     void CreateScreenShotTextures();
 

@@ -10,6 +10,8 @@ void KSGameServiceManager::SubmitAchievementFlagUnlock(double) {}
 void KSGameServiceManager::SubmitAchievementPatternUnlock(double) {}
 void KSGameServiceManager::SubmitAchievementMonsterUnlock(double) {}
 void KSGameServiceManager::SubmitAchievementTailUnlock(double) {}
+void KSGameServiceManager::ShowLeaderboardScore() { hl::LogInfo("The leaderboard view is not available in this build."); }
+void KSGameServiceManager::ShowAchievements() { hl::LogInfo("The achievements view is not available in this build."); }
 
 HL_REGISTER_COMPONENT(KSGameServiceManager);
 

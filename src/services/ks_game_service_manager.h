@@ -15,6 +15,9 @@ public:
     void SubmitAchievementPatternUnlock(double unlockedCount);
     void SubmitAchievementMonsterUnlock(double unlockedCount);
     void SubmitAchievementTailUnlock(double unlockedCount);
+    // The platform's leaderboard and achievements views.
+    void ShowLeaderboardScore();
+    void ShowAchievements();
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/install_paths.h"
 #include "platform/engine/clock.h"
 
 namespace hl {
@@ -22,23 +23,33 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     std::vector<std::string> shots;
     std::int64_t frames = -1;
     double seconds = -1;
-    app.add_flag("--headless", o.headless, "Run without a window on a fixed frame clock");
-    app.add_option("--data-dir", o.dataDir, "Folder for saves (default: the user's data folder)");
-    auto* seedOpt = app.add_option("--seed", seed, "Random seed");
-    auto* clockOpt = app.add_option("--clock", clock, "Local time to start the clock at, e.g. 2026-12-22T09:00:00");
-    auto* langOpt = app.add_option("--lang", language, "Language by English name, e.g. Korean");
-    app.add_option("--script", o.scriptFile, "Timed input script")->check(CLI::ExistingFile);
-    app.add_option("--trace", o.traceFile, "Write a JSON-lines trace here");
-    app.add_option("--screenshot-at", shots, "SECONDS:FILE.png (repeatable)");
-    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames");
-    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds");
-    app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays");
-    auto* windowOpt = app.add_option("--window", window, "Window size WxH (default 540x960)");
-    app.add_option("--resources", o.resourceDir, "Resource folder (default: the game's own)")->check(CLI::ExistingDirectory);
+    app.set_version_flag("--version", std::string("hoplark ") + HOPLARK_VERSION, "Print the version and exit");
+    app.add_flag("--headless", o.headless, "Run without a window on a fixed frame clock (default: a window)");
+    app.add_option("--data-dir", o.dataDir, "Folder for saves (default: " + DefaultDataDirectory() + ")");
+    app.add_option("--config-dir", o.configDir,
+                   "Folder for this machine's window and key settings (default: " + DefaultConfigDirectory() + ")");
+    auto* seedOpt = app.add_option("--seed", seed, "Random seed (default: from the clock)");
+    auto* clockOpt = app.add_option("--clock", clock,
+                                    "Local time to start the clock at, e.g. 2026-12-22T09:00:00 (default: now)");
+    auto* langOpt = app.add_option("--lang", language, "Language by English name, e.g. Korean (default: the last one chosen)");
+    app.add_option("--script", o.scriptFile, "Timed input script (default: none)")->check(CLI::ExistingFile);
+    app.add_option("--trace", o.traceFile, "Write a JSON-lines trace here (default: none)");
+    app.add_option("--screenshot-at", shots, "SECONDS:FILE.png, repeatable (default: none)");
+    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames (default: no limit)");
+    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds (default: 30 headless, none in a window)");
+    app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays (default: off)");
+    auto* windowOpt = app.add_option("--window", window, "Window size WxH (default: as last left, else 540x960)");
+    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (default: as last left; F11 or Alt+Enter toggles)");
+    app.add_option("--resources", o.resourceDir,
+                   "Resource folder (default: ../share/hoplark next to the program)")->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         message = app.help();
+        exitCode = 0;
+        return std::nullopt;
+    } catch (const CLI::CallForVersion&) {
+        message = std::string("hoplark ") + HOPLARK_VERSION;
         exitCode = 0;
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
@@ -99,6 +110,8 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
         o.screenshots.push_back(r);
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDirectory();
+    if (o.configDir.empty()) o.configDir = DefaultConfigDirectory();
+    o.cacheDir = DefaultCacheDirectory();
     exitCode = 0;
     return o;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "app/install_paths.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
 #include "game/ks_autoplay_driver.h"
@@ -16,8 +17,10 @@
 namespace {
 
 void ApplyCommonOptions(const hl::RunOptions& o) {
-    if (!o.resourceDir.empty()) hl::Resources::SetRoot(o.resourceDir);
+    hl::Resources::SetRoot(o.resourceDir);
     hl::Platform().persistentDataPath = o.dataDir;
+    hl::Platform().configPath = o.configDir;
+    hl::Platform().cachePath = o.cacheDir;
     if (o.seed) hl::Random::InitState(*o.seed);
     else hl::Random::InitState(static_cast<std::uint64_t>(hl::Clock::Now().ticks));
     if (o.clock) hl::Clock::Set(*hl::DateTime::Parse(*o.clock));
@@ -34,6 +37,12 @@ int main(int argc, char** argv) {
         std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message.c_str());
         return exitCode;
     }
+    const auto resources = hl::FindResourceRoot(options->resourceDir, hl::ExecutablePath(), message);
+    if (!resources) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 2;
+    }
+    options->resourceDir = *resources;
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec || !std::filesystem::is_directory(options->dataDir)) {

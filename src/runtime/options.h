@@ -15,6 +15,8 @@ struct ScreenshotRequest {
 struct RunOptions {
     bool headless = false;
     std::string dataDir;                 // saves; empty = the user's data directory
+    std::string configDir;               // the machine's own settings (window, keys); empty = none kept
+    std::string cacheDir;                // things that can be made again; empty = none kept
     std::optional<std::uint64_t> seed;   // random seed; none = from the clock
     std::optional<std::string> clock;    // ISO local time the platform clock starts at
     std::optional<std::string> language; // English language name ("Korean")
@@ -27,6 +29,7 @@ struct RunOptions {
     int windowWidth = 540;
     int windowHeight = 960;
     std::string resourceDir;             // empty = built-in resources folder
+    bool fullscreen = false;             // start in desktop fullscreen whatever the stored window says
 };
 
 }  // namespace hl

@@ -42,7 +42,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void PointerDown() override;
-    void Update() override { ReadKey(hl::KeyCode::Right); }
+    // Also the jump keys in one-tap play, where both areas jump the same way.
+    void Update() override;
 };
 
 }  // namespace game

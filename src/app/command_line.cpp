@@ -91,6 +91,7 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
         }
         o.windowWidth = w;
         o.windowHeight = h;
+        o.windowSizeGiven = true;
     }
     for (const std::string& s : shots) {
         const auto colon = s.find(':');

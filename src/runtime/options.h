@@ -28,6 +28,7 @@ struct RunOptions {
     bool autoplay = false;
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowSizeGiven = false;        // --window: wins over the size the window was left at
     std::string resourceDir;             // empty = built-in resources folder
     bool fullscreen = false;             // start in desktop fullscreen whatever the stored window says
 };

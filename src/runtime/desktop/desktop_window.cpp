@@ -59,8 +59,10 @@ WindowState StartingWindowState(const RunOptions& options) {
         s.maximized = false;
     }
     if (options.fullscreen) s.fullscreen = true;
-    if (KeepOnDisplays(s, Displays()) && s.hasPosition)
-        LogInfo("The window was left where no screen shows it now; it opens on the primary screen.");
+    const bool hadPosition = s.hasPosition;
+    // A size asked for on the command line is taken as it is, even larger than the screen.
+    if (KeepOnDisplays(s, Displays(), !options.windowSizeGiven) && hadPosition)
+        LogInfo("The window was left where no screen shows it now, or larger than it; it opens on the primary screen.");
     return s;
 }
 

@@ -72,7 +72,7 @@ void SaveWindowState(const WindowState& s) {
     ConfigStore::Write(WindowFile, out);
 }
 
-bool KeepOnDisplays(WindowState& s, const std::vector<SDL_Rect>& displays) {
+bool KeepOnDisplays(WindowState& s, const std::vector<SDL_Rect>& displays, bool fitSize) {
     if (displays.empty()) return false;
     const SDL_Rect* home = nullptr;
     if (s.hasPosition) {
@@ -94,7 +94,7 @@ bool KeepOnDisplays(WindowState& s, const std::vector<SDL_Rect>& displays) {
         s.hasPosition = true;
     }
     // A window taller than its display (a smaller monitor than last time) keeps its shape and fits.
-    if (s.height > home->h || s.width > home->w) {
+    if (fitSize && (s.height > home->h || s.width > home->w)) {
         const float k = std::min(static_cast<float>(home->w) / s.width, static_cast<float>(home->h) / s.height);
         s.width = std::max(MinWindowWidth, static_cast<int>(s.width * k));
         s.height = std::max(MinWindowHeight, static_cast<int>(s.height * k));

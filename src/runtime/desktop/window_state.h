@@ -23,8 +23,8 @@ constexpr int MinWindowWidth = 270, MinWindowHeight = 480;
 
 WindowState LoadWindowState(const WindowState& defaults);
 void SaveWindowState(const WindowState& state);
-// Keeps the window's top strip (its title bar) on one of `displays` and the window no bigger than the
-// display it lands on; false when the state already fitted. displays[0] is the primary one.
-bool KeepOnDisplays(WindowState& state, const std::vector<SDL_Rect>& displays);
+// Keeps the window's top strip (its title bar) on one of `displays` and, with `fitSize`, the window no
+// bigger than the display it lands on; false when the state already fitted. displays[0] is the primary one.
+bool KeepOnDisplays(WindowState& state, const std::vector<SDL_Rect>& displays, bool fitSize = true);
 
 }  // namespace hl

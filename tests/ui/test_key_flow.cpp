@@ -11,6 +11,7 @@
 #include "game/ks_game_manager.h"
 #include "platform/engine.h"
 #include "platform/engine/ui.h"
+#include "platform/key_bindings.h"
 #include "platform/localization.h"
 #include "platform/save_file.h"
 #include "runtime/headless/script.h"
@@ -164,6 +165,46 @@ TEST_F(KeyFlow, PauseKeyOnlyInARunWithNoPanelOverIt) {
     Key("pause");
     EXPECT_TRUE(Paused());
     EXPECT_TRUE(KSUIPlayPauseContainer::Instance->isShown);
+}
+
+// The settings panel's controls row, with keys alone: the ring reaches a key button, Return starts the
+// capture, a taken key is refused with a message naming its action, a free key is bound and shown.
+TEST_F(KeyFlow, ControlsRowRebindsWithKeysAndRefusesATakenKey) {
+    hl::KeyBindings::ResetToDefaults();
+    ASSERT_TRUE(RunUntil(S::Home, 10.0));
+    RunFor(0.3);
+    KSUIContainer::Instance->HideLastShownScenePanel(false);
+    KSUISettingsPanel::Instance->Show();
+    RunFor(0.5);
+    KSUISettingsPanel* panel = KSUISettingsPanel::Instance;
+    KSUISettingKeyBtn* pauseBtn = panel->keyBtns[static_cast<std::size_t>(hl::KeyAction::Pause)];
+    ASSERT_NE(pauseBtn, nullptr);
+    ASSERT_NE(panel->controlsMessage, nullptr);
+    EXPECT_EQ(pauseBtn->keyText->GetText(), "P");
+    Key("down");  // shows the ring
+    for (int i = 0; i < 6 && FocusedName() != "Pause Key Btn"; ++i) Key(FocusedName().find("Key Btn") == std::string::npos ? "down" : "right");
+    ASSERT_EQ(FocusedName(), "Pause Key Btn");
+    Key("enter");
+    EXPECT_EQ(hl::KeyBindings::capturing(), hl::KeyAction::Pause);
+    EXPECT_EQ(pauseBtn->keyText->GetText(), "...");
+    EXPECT_TRUE(hl::KeyBindings::OfferKey("Left"));
+    EXPECT_EQ(panel->controlsMessage->GetText(), "That key is already used for Left");
+    EXPECT_EQ(hl::KeyBindings::KeyOf(hl::KeyAction::Pause), "P");
+    EXPECT_EQ(pauseBtn->keyText->GetText(), "P");
+    Key("enter");
+    EXPECT_TRUE(hl::KeyBindings::OfferKey("F11"));
+    EXPECT_EQ(panel->controlsMessage->GetText(), "That key is kept for menus and fullscreen");
+    Key("enter");
+    EXPECT_TRUE(hl::KeyBindings::OfferKey("Q"));
+    EXPECT_EQ(hl::KeyBindings::KeyOf(hl::KeyAction::Pause), "Q");
+    EXPECT_EQ(pauseBtn->keyText->GetText(), "Q");
+    EXPECT_EQ(panel->controlsMessage->GetText(), "");
+    // Leaving the panel mid-capture drops the capture.
+    Key("enter");
+    Key("back");  // Escape is not offered by scripts: it closes the panel
+    RunFor(0.6);
+    EXPECT_FALSE(hl::KeyBindings::capturing());
+    hl::KeyBindings::ResetToDefaults();
 }
 
 }  // namespace

@@ -474,7 +474,7 @@ void DrawFocusRing(CanvasDrawList& list) {
         s.focused = nullptr;
         return;
     }
-    // A white band with a dark inner edge reads on every background; it breathes gently.
+    // The game's pink band with a white inner edge reads on the sky and on white panels; it breathes gently.
     const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(Time::unscaledTime()) * 6.0f);
     const auto band = [&](Rect outer, float w, Color col) {
         list.AddImage(nullptr, {outer.x - w, outer.y - w, outer.width + 2 * w, w}, col);
@@ -483,8 +483,8 @@ void DrawFocusRing(CanvasDrawList& list) {
         list.AddImage(nullptr, {outer.x + outer.width, outer.y, w, outer.height}, col);
     };
     const Rect ring{r.x - 6, r.y - 6, r.width + 12, r.height + 12};
-    band(ring, 4, Color{0.1f, 0.08f, 0.15f, 0.6f * pulse});
-    band({ring.x - 4, ring.y - 4, ring.width + 8, ring.height + 8}, 10, Color{1, 1, 1, pulse});
+    band(ring, 4, Color{1, 1, 1, pulse});
+    band({ring.x - 4, ring.y - 4, ring.width + 8, ring.height + 8}, 10, Color{0.99f, 0.07f, 0.41f, pulse});
 }
 
 }  // namespace

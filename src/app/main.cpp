@@ -1,13 +1,16 @@
 // hoplark: the game in a window, or headless for tests, tools and CI.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/install_paths.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
 #include "game/ks_autoplay_driver.h"
+#include "game/ks_settings.h"
 #include "platform/engine.h"
+#include "platform/data_folder_lock.h"
 #include "platform/engine/ui.h"
 #include "platform/localization.h"
 #include "runtime/desktop/desktop_runtime.h"
@@ -50,11 +53,38 @@ int main(int argc, char** argv) {
                      ec ? ec.message().c_str() : "not a folder");
         return 2;
     }
+    // Held until the process ends: a second copy on this folder would overwrite the first one's coins.
+    hl::DataFolderLock dataLock;
+    switch (dataLock.TryAcquire(options->dataDir)) {
+        case hl::DataFolderLock::Status::Held: break;
+        case hl::DataFolderLock::Status::Busy: {
+            const std::string holder =
+                dataLock.holderPid() > 0 ? " (process " + std::to_string(dataLock.holderPid()) + ")" : "";
+            std::fprintf(stderr,
+                         "hoplark: the game is already running with the data folder %s%s; only one copy can use "
+                         "a data folder at a time (close it, or give this one another --data-dir).\n",
+                         options->dataDir.c_str(), holder.c_str());
+            if (!options->headless && dataLock.RequestHolderComeForward())
+                std::fprintf(stderr, "hoplark: its window was asked to come to the front.\n");
+            return 3;
+        }
+        case hl::DataFolderLock::Status::Failed:
+            // The stores will most likely fail too; the game still starts and tells the player.
+            std::fprintf(stderr, "hoplark: cannot lock the data folder %s (%s); progress may not be saved.\n",
+                         options->dataDir.c_str(), dataLock.error().c_str());
+            break;
+    }
     if (!options->traceFile.empty() && !hl::Trace::Open(options->traceFile)) {
         std::fprintf(stderr, "hoplark: cannot write the trace file %s\n", options->traceFile.c_str());
         return 2;
     }
     ApplyCommonOptions(*options);
+    // Without its tamper keys the game would read and write the coin balance under the wrong rows.
+    if (const game::KSGameSettings& settings = game::KSGameSettings::Get(); !settings.loaded) {
+        std::fprintf(stderr, "hoplark: cannot start: %s.\n", settings.problem.c_str());
+        hl::Trace::Close();
+        return 1;
+    }
 
     // Script "click" lines find their targets on the UI canvas.
     hl::ScriptPlayer::SetClickResolver([](const std::string& path) { return hl::UiScreenCentreOf(path); });

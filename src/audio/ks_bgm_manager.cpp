@@ -12,6 +12,7 @@ void KSBGMManager::Create() {
         audioSource->clip = hl::Resources::Load<hl::AudioClip>(DefaultClipPath);
         audioSource->loop = true;
     }
+    if (!audioSource->clip) hl::LogWarning("The music {} is missing; the game plays without music.", DefaultClipPath);
     isMute = KSDataManager::Instance ? KSDataManager::Instance->GetBGMMute() : false;
     Play();
 }

@@ -8,10 +8,12 @@
 #include "game/ks_game_manager.h"
 #include "game/ks_settings.h"
 #include "monetisation/ks_ad_format_managers.h"
+#include "platform/localization.h"
 #include "platform/native_services.h"
 #include "platform/save_file.h"
 #include "services/ks_cloud_services_manager.h"
 #include "services/ks_game_service_manager.h"
+#include "ui/ks_ui_common.h"
 
 namespace game {
 
@@ -124,6 +126,19 @@ void KSDataManager::OnTamperDetected(std::string_view detector) {
 
 void KSDataManager::Update() {
     if (speedHackDetector_) speedHackDetector_->Tick(hl::Time::unscaledDeltaTime());
+    if (!hasToldSaveProblem_ && hl::SaveFile::ProblemCount() > 0) TellSaveProblem();
+}
+
+void KSDataManager::TellSaveProblem() {
+    // Told between runs, never over play: at the home or result screen, once a launch.
+    const KSGameState state = KSGameManager::Instance ? KSGameManager::Instance->currGameState : KSGameState::None;
+    if (state != KSGameState::Home && state != KSGameState::Result) return;
+    if (!KSUIDialogPanel::Instance) return;
+    hasToldSaveProblem_ = true;
+    hl::LogWarning("The player was told that progress cannot be saved now.");
+    KSUIDialogPanel::Instance->Show(hl::Localization::GetTerm(strSaveProblemTitleTerm),
+                                    hl::Localization::GetTerm(strSaveProblemMessageTerm));
+    HL_TRACE("save_problem", {{"told", true}});
 }
 
 void KSDataManager::OnApplicationPause(bool paused) {

@@ -74,6 +74,10 @@ public:
     static constexpr std::string_view strLocalNotiIdPrefix = "notiLocalId_";
     static constexpr std::string_view strCoinProtected = "coin";
 
+    // The dialog shown once when a store could not be opened, read or written.
+    static constexpr std::string_view strSaveProblemTitleTerm = "Save/Unavailable";
+    static constexpr std::string_view strSaveProblemMessageTerm = "Save/Unavailable Message";
+
     const std::string saveFilePath = "SaveData";
 
     // ---- read-only properties ----
@@ -188,6 +192,7 @@ private:
     void ArmTamperDetectors();
     void DisarmTamperDetectors();
     void OnTamperDetected(std::string_view detector);
+    void TellSaveProblem();
     static std::string_view UnlockedCountKey(KSCharacterType type, int& defaultCount);
 
     int playCountAllTime_ = 0;
@@ -211,6 +216,7 @@ private:
 
     std::unique_ptr<hl::SpeedHackDetector> speedHackDetector_;
     bool detectorsArmed_ = false;
+    bool hasToldSaveProblem_ = false;
 };
 
 }  // namespace game

@@ -15,25 +15,42 @@ std::optional<KSGameSettings>& Cached() {
     return settings;
 }
 
+constexpr const char* FileName = "Settings/Game";
+
+enum class Entry { Missing, WrongType, Read };
+
+// Never logs the value: some entries are keys.
 template <typename T>
-void Read(const nlohmann::json& j, const char* key, T& out) {
-    if (!j.contains(key)) {
-        hl::LogWarning("Settings/Game: \"{}\" is missing; using the default.", key);
-        return;
-    }
+Entry Read(const nlohmann::json& j, const char* key, T& out) {
+    if (!j.contains(key)) return Entry::Missing;
     const nlohmann::json& v = j[key];
     if constexpr (std::is_same_v<T, std::string>) {
-        if (v.is_string()) {
-            out = v.get<std::string>();
-            return;
-        }
+        if (!v.is_string()) return Entry::WrongType;
+        out = v.get<std::string>();
     } else {
-        if (v.is_number_integer()) {
-            out = v.get<T>();
-            return;
-        }
+        if (!v.is_number_integer()) return Entry::WrongType;
+        out = v.get<T>();
     }
-    hl::LogWarning("Settings/Game: \"{}\" has the wrong type; using the default.", key);
+    return Entry::Read;
+}
+
+template <typename T>
+void ReadAddress(const nlohmann::json& j, const char* key, T& out) {
+    switch (Read(j, key, out)) {
+        case Entry::Missing: hl::LogWarning("{}: \"{}\" is missing; using the default.", FileName, key); break;
+        case Entry::WrongType: hl::LogWarning("{}: \"{}\" has the wrong type; using the default.", FileName, key); break;
+        case Entry::Read: break;
+    }
+}
+
+template <typename T>
+void ReadTamperKey(const nlohmann::json& tamper, const char* key, T& out, std::string& problem) {
+    if (!problem.empty()) return;
+    const Entry e = Read(tamper, key, out);
+    if (e == Entry::Missing) problem = fmt::format("{}: the tamper key \"tamper.{}\" is missing", FileName, key);
+    if (e == Entry::WrongType)
+        problem = fmt::format("{}: the tamper key \"tamper.{}\" must be {}", FileName, key,
+                              std::is_same_v<T, std::string> ? "a string" : "a whole number");
 }
 
 }  // namespace
@@ -42,28 +59,29 @@ KSGameSettings KSGameSettings::Parse(const std::string& text) {
     KSGameSettings s;
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        hl::LogError("Settings/Game is not a JSON object; using the default settings.");
+        s.problem = fmt::format("{} is not a JSON object", FileName);
         return s;
     }
-    Read(j, "storeId", s.storeId);
-    Read(j, "bundleId", s.bundleId);
-    Read(j, "siteUrl", s.siteUrl);
-    Read(j, "dynamicLinkUrl", s.dynamicLinkUrl);
-    Read(j, "socialAppUrl", s.socialAppUrl);
-    Read(j, "socialSiteUrl", s.socialSiteUrl);
-    if (j.contains("tamper") && j["tamper"].is_object()) {
-        const nlohmann::json& t = j["tamper"];
-        Read(t, "intKey", s.tamper.intKey);
-        Read(t, "floatKey", s.tamper.floatKey);
-        Read(t, "longKey", s.tamper.longKey);
-        Read(t, "stringKey", s.tamper.stringKey);
-        Read(t, "prefsKey", s.tamper.prefsKey);
-        if (s.tamper.stringKey.size() != 11)
-            hl::LogWarning("Settings/Game: the tamper string key should have 11 characters, not {}.",
-                           s.tamper.stringKey.size());
-    } else {
-        hl::LogError("Settings/Game has no \"tamper\" keys; protected values use empty keys.");
+    ReadAddress(j, "storeId", s.storeId);
+    ReadAddress(j, "bundleId", s.bundleId);
+    ReadAddress(j, "siteUrl", s.siteUrl);
+    ReadAddress(j, "dynamicLinkUrl", s.dynamicLinkUrl);
+    ReadAddress(j, "socialAppUrl", s.socialAppUrl);
+    ReadAddress(j, "socialSiteUrl", s.socialSiteUrl);
+    if (!j.contains("tamper") || !j["tamper"].is_object()) {
+        s.problem = fmt::format("{} has no \"tamper\" object with the tamper keys", FileName);
+        return s;
     }
+    const nlohmann::json& t = j["tamper"];
+    ReadTamperKey(t, "intKey", s.tamper.intKey, s.problem);
+    ReadTamperKey(t, "floatKey", s.tamper.floatKey, s.problem);
+    ReadTamperKey(t, "longKey", s.tamper.longKey, s.problem);
+    ReadTamperKey(t, "stringKey", s.tamper.stringKey, s.problem);
+    ReadTamperKey(t, "prefsKey", s.tamper.prefsKey, s.problem);
+    if (!s.problem.empty()) return s;
+    if (s.tamper.stringKey.size() != 11)
+        hl::LogWarning("{}: the tamper string key should have 11 characters, not {}.", FileName,
+                       s.tamper.stringKey.size());
     s.loaded = true;
     return s;
 }
@@ -71,13 +89,14 @@ KSGameSettings KSGameSettings::Parse(const std::string& text) {
 const KSGameSettings& KSGameSettings::Get() {
     auto& cached = Cached();
     if (!cached) {
-        auto asset = hl::Resources::Load<hl::TextAsset>("Settings/Game");
+        auto asset = hl::Resources::Load<hl::TextAsset>(FileName);
         if (!asset) {
-            hl::LogError("Settings/Game could not be read; using the default settings.");
             cached = KSGameSettings{};
+            cached->problem = fmt::format("{}.json is missing from the resources or cannot be read", FileName);
         } else {
             cached = Parse(asset->text);
         }
+        if (!cached->loaded) hl::LogError("{}; the game cannot start without its tamper keys.", cached->problem);
     }
     return *cached;
 }

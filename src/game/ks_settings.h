@@ -1,5 +1,9 @@
 #pragma once
 // Build settings of the game (store and web addresses, tamper keys), read from "Settings/Game".
+// The tamper keys decide which stored rows hold the coin balance, so the game cannot start without
+// them: a missing file, text that is not JSON, or a missing or mistyped tamper key leaves `problem`
+// set and the launch ends there. The keys' values are never logged or traced. A build for players
+// ships its own keys; the ones in the repository are for development.
 #include <cstdint>
 #include <string>
 
@@ -21,11 +25,13 @@ struct KSGameSettings {
     std::string socialAppUrl;
     std::string socialSiteUrl;
     KSTamperKeys tamper;
-    bool loaded = false;  // false: the file was missing or unreadable and these are the defaults
+    bool loaded = false;  // false: `problem` says why the game cannot start with these
+    std::string problem;  // one sentence naming the file and the entry; empty when loaded
 
-    // Loaded once from the resources; a bad file gives one error line and the defaults.
+    // Loaded once from the resources; a bad file gives one error line and `problem`.
     static const KSGameSettings& Get();
-    // Parses settings text; missing or mistyped entries keep their defaults, each with a warning.
+    // Parses settings text. A missing or mistyped address keeps its default with a warning; a
+    // missing or mistyped tamper key sets `problem`.
     static KSGameSettings Parse(const std::string& text);
     // Forgets the loaded settings, so the next Get reads the file again (tests, another resource root).
     static void Reload();

@@ -7,6 +7,8 @@
 //   ObscuredPrefs        -> "<dir>/obscured.sqlite" (platform/obscured.h)
 // Every write is committed and synced before the call returns, so Save() only exists for
 // callers that flush at fixed points. Failures are logged and yield defaults; nothing throws.
+// A store that cannot be opened or read stays closed until CloseAll or SetDataDirectory (its
+// writes are refused), so defaults read in its place never overwrite what it holds.
 #include <concepts>
 #include <cstdint>
 #include <filesystem>
@@ -52,6 +54,9 @@ public:
     static const std::filesystem::path& DataDirectory();
     // Closes every open store (tests and shutdown); the next call reopens.
     static void CloseAll();
+    // Failed opens, reads and writes of any store since the last SetDataDirectory or CloseAll;
+    // above zero, progress may not be kept and the player should be told.
+    static int ProblemCount();
 
     // int, int64, bool, enums (as int), float/double, strings, and any record with to_json/from_json.
     template <typename T>

@@ -221,10 +221,17 @@ void KSTDCharacter::OnBeganHideSplash() {
         SetHeadPolygonMesh(name, characterType);
     } else {
         auto textures = flow.CharacterTextures(name);
-        if (textures.empty()) textures.push_back(nullptr);  // plain white head
+        if (textures.empty()) {
+            hl::LogWarning("The character {} has no sprite under Textures/Character/; its head is drawn plain white.",
+                           name);
+            textures.push_back(nullptr);
+        }
         SetHeadCubeTexture(textures, characterType);
     }
-    SetTailTexture(flow.TailTexture(flow.GetLastSelectedTailName()));
+    const std::string tailName = flow.GetLastSelectedTailName();
+    auto tail = flow.TailTexture(tailName);
+    if (!tail) hl::LogWarning("The tail {} has no sprite under Textures/Character/; the trail is drawn plain.", tailName);
+    SetTailTexture(std::move(tail));
 }
 
 void KSTDCharacter::SetHeadCubeTexture(const std::vector<std::shared_ptr<hl::Texture2D>>& arrTexture, int type) {

@@ -81,13 +81,32 @@ TEST(SpineConstants, SettingsFileGivesAddressesAndKeys) {
     EXPECT_EQ(KSConst::ThisAppSiteUrl(), KSConst::ThisAppDynamicLinkUrl());
     EXPECT_EQ(s.tamper.stringKey.size(), 11u);
 
-    // A damaged file or a wrong entry gives defaults, never a crash.
-    KSGameSettings bad = KSGameSettings::Parse("{ not json");
-    EXPECT_FALSE(bad.loaded);
-    EXPECT_TRUE(bad.bundleId.empty());
-    KSGameSettings partial = KSGameSettings::Parse(R"({"storeId": "twelve", "bundleId": "a.b"})");
+    EXPECT_TRUE(s.problem.empty());
+
+    // A wrong address keeps its default; a damaged file or tamper key stops the launch, naming the entry.
+    KSGameSettings partial = KSGameSettings::Parse(
+        R"({"storeId": "twelve", "bundleId": "a.b", "tamper": {"intKey": 1, "floatKey": 2, "longKey": 3,
+            "stringKey": "abcdefghijk", "prefsKey": "p"}})");
+    EXPECT_TRUE(partial.loaded);
     EXPECT_EQ(partial.storeId, 0);
     EXPECT_EQ(partial.bundleId, "a.b");
+    const std::pair<const char*, const char*> damaged[] = {
+        {"{ not json", "Settings/Game is not a JSON object"},
+        {"[1, 2]", "Settings/Game is not a JSON object"},
+        {R"({"bundleId": "a.b"})", "Settings/Game has no \"tamper\" object with the tamper keys"},
+        {R"({"tamper": "keys"})", "Settings/Game has no \"tamper\" object with the tamper keys"},
+        {R"({"tamper": {"intKey": 1, "floatKey": 2, "longKey": 3, "stringKey": "abcdefghijk"}})",
+         "Settings/Game: the tamper key \"tamper.prefsKey\" is missing"},
+        {R"({"tamper": {"intKey": 1.5, "floatKey": 2, "longKey": 3, "stringKey": "s", "prefsKey": "p"}})",
+         "Settings/Game: the tamper key \"tamper.intKey\" must be a whole number"},
+        {R"({"tamper": {"intKey": 1, "floatKey": 2, "longKey": 3, "stringKey": null, "prefsKey": "p"}})",
+         "Settings/Game: the tamper key \"tamper.stringKey\" must be a string"},
+    };
+    for (const auto& [text, problem] : damaged) {
+        const KSGameSettings bad = KSGameSettings::Parse(text);
+        EXPECT_FALSE(bad.loaded) << text;
+        EXPECT_EQ(bad.problem, problem) << text;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ MORE = {
     "IAP/Remove Ads": ("Реклама уже отключена. Приятной игры!", "La pubblicità è già rimossa. Buon divertimento!"),
     "IAP/Restore Purchases": ("Восстановить покупки", "Ripristina acquisti"),
     "IAP/Failed Restore Purchases": ("Нечего восстанавливать, или магазин недоступен.", "Niente da ripristinare, oppure il negozio non è raggiungibile."),
+    "Save/Unavailable": ("Не удаётся сохранить", "Impossibile salvare"),
+    "Save/Unavailable Message": ("Память устройства заполнена или папка данных недоступна для записи. Новый прогресс не сохранится, но сохранённое в безопасности.", "Il dispositivo potrebbe essere pieno o la cartella dei dati non è scrivibile. I progressi di ora non verranno salvati; quelli salvati sono al sicuro."),
     "Daily Reward Noti Title": ("Награда ждёт!", "La tua ricompensa è pronta!"),
     "Daily Reward Noti Body": ("Возвращайся в Hop Lark за бесплатными монетами.", "Torna su Hop Lark e prendi le tue monete gratis."),
     "Daily Challenge ScoreDailyTotal": ("Набери очки за сегодня", "Fai punti in totale oggi"),

@@ -260,8 +260,12 @@ std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font = [] {
         (void)kFontLoaderRegistered;
         std::shared_ptr<Font> f = Resources::Load<Font>("Fonts/Default");
-        if (!f) f = FromFile(kSystemLatinFont);
-        if (!f) LogWarning("No default font; texts will not draw.");
+        if (!f) {
+            f = FromFile(kSystemLatinFont);
+            if (f) LogWarning("The font Fonts/Default is missing from the resources; texts use {}.", kSystemLatinFont);
+            else LogWarning("The font Fonts/Default is missing from the resources and {} too; texts will not draw.",
+                            kSystemLatinFont);
+        }
         return f;
     }();
     return font;

@@ -10,6 +10,7 @@
 
 #include "engine/core/platform_state.h"
 #include "platform/config_store.h"
+#include "platform/data_folder_lock.h"
 #include "platform/engine.h"
 #include "platform/engine/ui.h"
 #include "platform/key_bindings.h"
@@ -219,6 +220,11 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
             // Focus lost in a fullscreen switch and still gone once it settles: that was the player leaving.
             if (window.FocusChangeSettled()) engine.SetApplicationPaused(true);
             window.ShowCursor(!EventSystem::playTakesKeys());
+            if (DataFolderLock::TakeComeForwardRequest()) {
+                LogInfo("Another copy was started on this data folder; bringing the window forward.");
+                SDL_RestoreWindow(gl.window);
+                SDL_RaiseWindow(gl.window);
+            }
             if (!script.Update(Time::unscaledTime(), engine)) break;
             if (hooks.beforeFrame) hooks.beforeFrame();
             engine.Frame(dt);

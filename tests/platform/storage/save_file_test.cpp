@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/local/storage/kv_store.h"
 #include "storage_fixture.h"
 
 namespace hl::storage_test {
@@ -154,6 +155,16 @@ void ForeignDatabase(const std::filesystem::path& file) {
     sqlite3_close(db);
 }
 
+// A failing disk or another program can leave a store that held data empty.
+void ZeroBytes(const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); }
+void Emptied(const std::filesystem::path& file) {
+    std::filesystem::remove(file);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE t(a); DROP TABLE t;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 class DamagedFileTest : public StorageTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedFileTest, IsMovedAsideWithOneLogLineAndEveryStoreStartsFromDefaults) {
@@ -205,8 +216,52 @@ TEST_P(DamagedFileTest, IsMovedAsideWithOneLogLineAndEveryStoreStartsFromDefault
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileTest,
                          ::testing::Values(Damage{"Garbage", Garbage}, Damage{"Truncated", Truncated},
                                            Damage{"HeaderSmashed", HeaderSmashed},
-                                           Damage{"ForeignDatabase", ForeignDatabase}),
+                                           Damage{"ForeignDatabase", ForeignDatabase},
+                                           Damage{"ZeroBytes", ZeroBytes}, Damage{"Emptied", Emptied}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFileTest, NullValueReadsAsDefaultWithOneWarningPerKeyInEveryStore) {
+    SaveFile::Save("bestScore", std::int64_t{777});
+    Preferences::SetInt("daily_c_d", 5);
+    ObscuredPrefs::SetInt("coin", 204);
+    SaveFile::CloseAll();
+    for (const char* file : {"SaveData.sqlite", "prefs.sqlite", "obscured.sqlite"}) {
+        sqlite3* db = nullptr;
+        sqlite3_open((dir / file).c_str(), &db);
+        sqlite3_exec(db, "UPDATE kv SET value = NULL", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_EQ(SaveFile::Load<std::int64_t>("bestScore", 0), 0);
+        EXPECT_EQ(Preferences::GetInt("daily_c_d", -1), -1);
+        EXPECT_EQ(ObscuredPrefs::GetInt("coin", 0), 0);
+    }
+    auto warnings = LinesAtLeast(spdlog::level::warn);
+    ASSERT_EQ(warnings.size(), 3u) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(warnings[0], "Save file SaveData: \"bestScore\" holds no value (NULL); using the default.");
+    EXPECT_EQ(warnings[1], "Preferences file: \"daily_c_d\" holds no value (NULL); using the default.");
+    EXPECT_TRUE(warnings[2].starts_with("Protected preferences file: \"")) << warnings[2];
+    EXPECT_EQ(alterations, 0);
+}
+
+TEST_F(SaveFileTest, AStoreThatCouldNotBeOpenedRefusesWritesUntilTheNextLaunch) {
+    SaveFile::Save("bestScore", std::int64_t{777});
+    SaveFile::CloseAll();
+    storage::SimulateOpenFailure(true);
+    EXPECT_EQ(SaveFile::Load<std::int64_t>("bestScore", 0), 0);
+    storage::SimulateOpenFailure(false);  // the disk has room again
+    EXPECT_FALSE(SaveFile::Save("bestScore", std::int64_t{5}));
+    EXPECT_FALSE(SaveFile::KeyExists("bestScore"));
+    EXPECT_EQ(SaveFile::ProblemCount(), 1);
+    auto errors = LinesAtLeast(spdlog::level::warn);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0],
+              "Save file SaveData could not be opened (database or disk is full (simulated)); it stays closed for "
+              "the rest of this session, so nothing it holds is overwritten, and progress made now is not kept.");
+    SaveFile::CloseAll();  // next launch
+    EXPECT_EQ(SaveFile::ProblemCount(), 0);
+    EXPECT_EQ(SaveFile::Load<std::int64_t>("bestScore", 0), 777);
+}
 
 TEST_F(SaveFileTest, ASecondDamagedFileGetsTheNextNameAndTakesItsLogAlong) {
     SaveFile::Save("k", 1);

@@ -1,7 +1,10 @@
 #include "platform/local/storage/kv_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include <spdlog/spdlog.h>
@@ -42,6 +45,19 @@ bool Exists(const std::filesystem::path& p) {
     return std::filesystem::exists(p, ec);
 }
 
+// A rename is durable only once its directory is synced.
+void SyncDirectory(const std::filesystem::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+int& ProblemCount() {
+    static int count = 0;
+    return count;
+}
+
 int PragmaInt(sqlite3* db, const char* sql, int& rc) {
     sqlite3_stmt* st = nullptr;
     rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -57,7 +73,17 @@ int PragmaInt(sqlite3* db, const char* sql, int& rc) {
     return value;
 }
 
+bool& OpenFailureSimulated() {
+    static bool on = false;
+    return on;
+}
+
 }  // namespace
+
+int StoreProblems() { return ProblemCount(); }
+void SimulateOpenFailure(bool on) { OpenFailureSimulated() = on; }
+void CountStoreProblem() { ++ProblemCount(); }
+void ResetStoreProblems() { ProblemCount() = 0; }
 
 KvStore::KvStore(std::filesystem::path path, std::string displayName)
     : path_(std::move(path)), displayName_(std::move(displayName)) {}
@@ -85,11 +111,47 @@ void KvStore::LogFailure(std::string_view what, int rc) {
                   db_ != nullptr ? sqlite3_errmsg(db_) : "no database");
 }
 
+bool KvStore::CreateFresh(std::string& why) {
+    // Built aside and renamed in, so the store's own name never shows a half-made or empty file.
+    const std::filesystem::path fresh = WithSuffix(path_, ".new");
+    std::error_code ec;
+    std::filesystem::remove(fresh, ec);
+    std::filesystem::remove(WithSuffix(fresh, "-journal"), ec);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, CreateSchema().c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) why = fmt::format("{}: {}", sqlite3_errstr(rc), db != nullptr ? sqlite3_errmsg(db) : "");
+    sqlite3_close_v2(db);
+    if (rc == SQLITE_OK) {
+        std::filesystem::rename(fresh, path_, ec);
+        if (ec) why = fmt::format("the new file could not take its name ({})", ec.message());
+        else SyncDirectory(path_.parent_path());
+    }
+    if (rc != SQLITE_OK || ec) {
+        std::error_code ignored;
+        std::filesystem::remove(fresh, ignored);
+        std::filesystem::remove(WithSuffix(fresh, "-journal"), ignored);
+        return false;
+    }
+    return true;
+}
+
 int KvStore::TryOpen(std::string& why) {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (OpenFailureSimulated()) {
+        why = "database or disk is full (simulated)";
+        return -1;
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::status(path_, ec);
+    if (!std::filesystem::exists(status)) {
+        if (!CreateFresh(why)) return -1;
+    } else if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path_, ec) == 0 && !ec) {
+        why = "the file is empty (0 bytes)";
+        return 0;
+    }
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-        if (!openFailureLogged_) LogFailure(fmt::format("open {}", path_.string()), rc);
-        openFailureLogged_ = true;
+        why = fmt::format("{}: {}", sqlite3_errstr(rc), db_ != nullptr ? sqlite3_errmsg(db_) : "no database");
         Close();
         return -1;
     }
@@ -104,7 +166,8 @@ int KvStore::TryOpen(std::string& why) {
         int appId = rc == SQLITE_OK ? PragmaInt(db_, "PRAGMA application_id", rc) : 0;
         if (rc == SQLITE_OK) {
             if (objects == 0 && version == 0 && appId == 0) {
-                rc = sqlite3_exec(db_, CreateSchema().c_str(), nullptr, nullptr, nullptr);
+                why = "it holds no table: it was emptied";
+                return 0;
             } else if (appId != ApplicationId || version != SchemaVersion) {
                 why = "it is not one of this game's stores or has an unknown layout";
                 return 0;
@@ -136,12 +199,10 @@ int KvStore::TryOpen(std::string& why) {
             why = sqlite3_errstr(rc);
             return 0;
         }
-        if (!openFailureLogged_) LogFailure(fmt::format("open {}", path_.string()), rc);
-        openFailureLogged_ = true;
+        why = fmt::format("{}: {}", sqlite3_errstr(rc), sqlite3_errmsg(db_));
         Close();
         return -1;
     }
-    openFailureLogged_ = false;
     return 1;
 }
 
@@ -197,6 +258,7 @@ void KvStore::MoveAside(std::string_view why) {
 
 bool KvStore::EnsureOpen() {
     if (db_ != nullptr) return true;
+    if (unavailable_) return false;
     std::string why;
     int result = TryOpen(why);
     if (result == 0) {
@@ -204,11 +266,32 @@ bool KvStore::EnsureOpen() {
         result = TryOpen(why);
         if (result == 0) {
             Close();
-            spdlog::error("{}: a fresh file could not be created ({}); values will not be kept.", displayName_, why);
-            openFailureLogged_ = true;
+            why = fmt::format("a fresh file is damaged too: {}", why);
         }
     }
+    if (result != 1) MarkUnavailable("opened", why);
     return result == 1;
+}
+
+void KvStore::MarkUnavailable(std::string_view what, std::string_view why) {
+    Close();
+    unavailable_ = true;
+    CountStoreProblem();
+    spdlog::error("{} could not be {} ({}); it stays closed for the rest of this session, so nothing it "
+                  "holds is overwritten, and progress made now is not kept.",
+                  displayName_, what, why);
+}
+
+void KvStore::ReadFailed(std::string_view key, int rc) {
+    MarkUnavailable(fmt::format("read at \"{}\"", key),
+                    fmt::format("{}: {}", sqlite3_errstr(rc), db_ != nullptr ? sqlite3_errmsg(db_) : "no database"));
+}
+
+void KvStore::LogNullValue(std::string_view key) {
+    // Once per key: the same key is read many times a session.
+    if (std::find(nullKeysLogged_.begin(), nullKeysLogged_.end(), key) != nullKeysLogged_.end()) return;
+    nullKeysLogged_.emplace_back(key);
+    spdlog::warn("{}: \"{}\" holds no value (NULL); using the default.", displayName_, key);
 }
 
 bool KvStore::Put(std::string_view key, int kind, Bind bind, std::int64_t i, double d, std::string_view bytes) {
@@ -235,6 +318,7 @@ bool KvStore::Put(std::string_view key, int kind, Bind bind, std::int64_t i, dou
             continue;
         }
         LogFailure(fmt::format("write \"{}\"", key), rc);
+        CountStoreProblem();
         return false;
     }
     return false;
@@ -273,7 +357,10 @@ bool KvStore::Get(std::string_view key, Row& out) {
                                  static_cast<std::size_t>(size));
                 break;
             }
-            default: found = false; break;
+            default:
+                LogNullValue(key);
+                found = false;
+                break;
         }
     }
     sqlite3_reset(select_);
@@ -282,7 +369,7 @@ bool KvStore::Get(std::string_view key, Row& out) {
         if (IsDamageCode(rc)) {
             MoveAside(sqlite3_errstr(rc));
         } else {
-            LogFailure(fmt::format("read \"{}\"", key), rc);
+            ReadFailed(key, rc);
         }
         return false;
     }
@@ -299,7 +386,7 @@ bool KvStore::Contains(std::string_view key) {
         if (IsDamageCode(rc)) {
             MoveAside(sqlite3_errstr(rc));
         } else {
-            LogFailure(fmt::format("read \"{}\"", key), rc);
+            ReadFailed(key, rc);
         }
     }
     return rc == SQLITE_ROW;
@@ -317,6 +404,7 @@ bool KvStore::Erase(std::string_view key) {
         return true;  // the fresh store has no such key
     }
     LogFailure(fmt::format("delete \"{}\"", key), rc);
+    CountStoreProblem();
     return false;
 }
 
@@ -330,6 +418,7 @@ bool KvStore::EraseAll() {
         return true;
     }
     LogFailure("delete every key", rc);
+    CountStoreProblem();
     return false;
 }
 

@@ -1,10 +1,19 @@
 #pragma once
 // One SQLite database of typed key-value rows; the three stores (save files, preferences,
 // protected preferences) are each one of these in the data directory.
+//
+// A store that cannot be opened or read (disk full, read-only folder, I/O error) becomes
+// unavailable for the rest of the session: every later read gives nothing and every write is
+// refused, so values it never read cannot be written over what it holds. A damaged file (not a
+// database of ours, failed integrity check, 0 bytes, no table) is moved aside and a fresh one is
+// made. A fresh file is built under a temporary name and renamed into place, so a file under the
+// store's own name always held our table and an empty one is damage, not a first launch.
+// Every failure is logged and counted in StoreProblems().
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,17 +51,25 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     const std::string& displayName() const { return displayName_; }
+    // True once opening or reading failed in this session; cleared only by a new KvStore.
+    bool unavailable() const { return unavailable_; }
 
 private:
     enum class Bind { Integer, Real, Text, Blob };
     bool Put(std::string_view key, int kind, Bind bind, std::int64_t i, double d, std::string_view bytes);
     bool EnsureOpen();
-    // 1 opened, 0 damaged (caller moves it aside), -1 cannot open for another reason (logged).
+    // 1 opened, 0 damaged (caller moves it aside), -1 cannot open for another reason; `why` says which.
     int TryOpen(std::string& why);
+    bool CreateFresh(std::string& why);
     bool Prepare();
     void MoveAside(std::string_view why);
     bool IsDamageCode(int rc) const;
     void LogFailure(std::string_view what, int rc);
+    // After a failed open or read: closed for the session, one log line.
+    void MarkUnavailable(std::string_view what, std::string_view why);
+    // A step that failed but was neither damage nor a read: logged and counted.
+    void ReadFailed(std::string_view key, int rc);
+    void LogNullValue(std::string_view key);
 
     std::filesystem::path path_;
     std::string displayName_;
@@ -62,7 +79,18 @@ private:
     sqlite3_stmt* exists_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseAll_ = nullptr;
-    bool openFailureLogged_ = false;
+    bool unavailable_ = false;
+    std::vector<std::string> nullKeysLogged_;
 };
+
+// Failures (open, read or write) of any store since the data directory was set; the game tells
+// the player once when this rises above zero.
+int StoreProblems();
+void CountStoreProblem();
+void ResetStoreProblems();
+
+// For tests that cannot fill a disk (no root for a small tmpfs): every open then fails as a
+// full disk would make it fail.
+void SimulateOpenFailure(bool on);
 
 }  // namespace hl::storage

@@ -186,7 +186,10 @@ void SaveFile::SetDataDirectory(const std::filesystem::path& directory) {
 
 const std::filesystem::path& SaveFile::DataDirectory() { return TheStores().directory; }
 
+int SaveFile::ProblemCount() { return storage::StoreProblems(); }
+
 void SaveFile::CloseAll() {
+    storage::ResetStoreProblems();
     Stores& s = TheStores();
     s.saveFiles.clear();
     s.preferences.reset();

@@ -9,6 +9,7 @@
 #include "game/boot.h"
 #include "game/ks_autoplay_driver.h"
 #include "game/ks_settings.h"
+#include "platform/ad_networks.h"
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
 #include "platform/engine/ui.h"
@@ -87,7 +88,15 @@ int main(int argc, char** argv) {
     }
 
     // Script "click" lines find their targets on the UI canvas.
-    hl::ScriptPlayer::SetClickResolver([](const std::string& path) { return hl::UiScreenCentreOf(path); });
+    // "Ads/..." paths are the advert overlay's controls (close button, the advert itself).
+    hl::ScriptPlayer::SetClickResolver([](const std::string& path) -> std::optional<hl::Vector2> {
+        float x = 0, y = 0;
+        if (path.rfind("Ads/", 0) == 0) {
+            if (hl::AdNetworks::ControlScreenPoint(path, x, y)) return hl::Vector2{x, y};
+            return std::nullopt;
+        }
+        return hl::UiScreenCentreOf(path);
+    });
 
     game::KSAutoplayDriver autoplay;
     hl::RuntimeHooks hooks;

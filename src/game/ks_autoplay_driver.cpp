@@ -1,6 +1,7 @@
 #include "game/ks_autoplay_driver.h"
 
 #include "game/ks_game_manager.h"
+#include "platform/ad_networks.h"
 #include "platform/engine.h"
 #include "platform/engine/ui.h"
 #include "ui/ks_ui_gdpr_panel.h"
@@ -37,6 +38,19 @@ void KSAutoplayDriver::BeforeFrame() {
         lastState_ = gm->currGameState;
         stateSince_ = now;
         lastClickAt_ = -1;
+    }
+    if (hl::AdNetworks::FullScreenShown()) {
+        // Watch an advert like a player: press back every second until its close button takes it.
+        if (lastClickAt_ < 0 || now - lastClickAt_ >= 1.0) {
+            hl::InputEvent key;
+            key.type = hl::InputEventType::KeyDown;
+            key.key = hl::KeyCode::Escape;
+            hl::Input::Queue(key);
+            key.type = hl::InputEventType::KeyUp;
+            hl::Input::Queue(key);
+            lastClickAt_ = now;
+        }
+        return;
     }
     const double inState = now - stateSince_;
     const bool mayClick = lastClickAt_ < 0 || now - lastClickAt_ >= ClickRetrySeconds;

@@ -8,6 +8,35 @@ void KSAnalyticsManager::Enable() {}
 void KSAnalyticsManager::Disable() {}
 void KSAnalyticsManager::Continue(int) {}
 
+namespace {
+// Until the analytics back-ends land, advert events reach the trace only.
+void TraceEvent(std::string_view name, nlohmann::json params) {
+    HL_TRACE("analytics", {{"name", std::string(name)}, {"params", std::move(params)}});
+}
+}  // namespace
+
+void KSAnalyticsManager::AdInterstitialShow(std::string_view placement) {
+    TraceEvent("AdInterstitialShow", {{"Placement", std::string(placement)}});
+}
+void KSAnalyticsManager::AdInterstitialClick(std::string_view placement) {
+    TraceEvent("AdInterstitialClick", {{"Placement", std::string(placement)}});
+}
+void KSAnalyticsManager::AdRewardVideoShow(std::string_view placement, std::string_view rewardType) {
+    TraceEvent("AdRewardVideoShow", {{"Placement", std::string(placement)}, {"RewardType", std::string(rewardType)}});
+}
+void KSAnalyticsManager::AdRewardVideoClick(std::string_view placement, std::string_view rewardType) {
+    TraceEvent("AdRewardVideoClick", {{"Placement", std::string(placement)}, {"RewardType", std::string(rewardType)}});
+}
+void KSAnalyticsManager::AdBannerClick(std::string_view placement) {
+    TraceEvent("AdBannerClick", {{"Placement", std::string(placement)}});
+}
+void KSAnalyticsManager::AdMRecClick(std::string_view placement) {
+    TraceEvent("AdMRecClick", {{"Placement", std::string(placement)}});
+}
+void KSAnalyticsManager::AdAppWallClick(std::string_view placement) {
+    TraceEvent("AdAppWallClick", {{"Placement", std::string(placement)}});
+}
+
 HL_REGISTER_COMPONENT(KSAnalyticsManager);
 
 }  // namespace game

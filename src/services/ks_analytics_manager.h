@@ -1,5 +1,7 @@
 #pragma once
 // Every measurable moment of the game goes through here to the analytics back-ends.
+#include <string_view>
+
 #include "platform/engine.h"
 
 namespace game {
@@ -10,6 +12,15 @@ public:
     void Enable();
     void Disable();
     void Continue(int price);
+
+    // Advert shows and clicks, with the placement's (and reward type's) enumerator names.
+    void AdInterstitialShow(std::string_view placement);
+    void AdInterstitialClick(std::string_view placement);
+    void AdRewardVideoShow(std::string_view placement, std::string_view rewardType);
+    void AdRewardVideoClick(std::string_view placement, std::string_view rewardType);
+    void AdBannerClick(std::string_view placement);
+    void AdMRecClick(std::string_view placement);
+    void AdAppWallClick(std::string_view placement);
 };
 
 }  // namespace game

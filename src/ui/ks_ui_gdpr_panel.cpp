@@ -2,6 +2,7 @@
 
 #include "audio/ks_sound_fx_manager.h"
 #include "data/ks_data_manager.h"
+#include "monetisation/ks_ad_manager.h"
 #include "services/ks_analytics_manager.h"
 
 namespace game {
@@ -22,10 +23,10 @@ void KSUIGDPRPanel::OnApplicationQuit() {
     if (Instance == this) Instance = nullptr;
 }
 
-// Personalised adverts follow the answer once the advert networks exist.
 void KSUIGDPRPanel::OnClickAccepted() {
     if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundUIClickNormal();
     if (KSDataManager::Instance) KSDataManager::Instance->SetGDPRAccepted();
+    if (KSADManager::Instance) KSADManager::Instance->EnablePersonalizedAds();
     if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Enable();
     Hide(true);
 }
@@ -33,6 +34,7 @@ void KSUIGDPRPanel::OnClickAccepted() {
 void KSUIGDPRPanel::OnClickDenied() {
     if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundUIClickNormal();
     if (KSDataManager::Instance) KSDataManager::Instance->SetGDPRDenied();
+    if (KSADManager::Instance) KSADManager::Instance->DisablePersonalizedAds();
     if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Disable();
     Hide(true);
 }

@@ -344,6 +344,7 @@ void Engine::Impl::Step(double unscaledDelta) {
     // 1. input
     input.current.swap(input.queued);
     input.queued.clear();
+    if (input.filter) input.filter->FilterInputEvents(input.current);
     input.down.fill(false);
     input.up.fill(false);
     input.pointerDown = input.pointerUp = false;
@@ -417,6 +418,7 @@ void Engine::Frame(double unscaledDelta) {
     Impl& impl = *impl_;
     impl.Step(unscaledDelta);
     // 7. render
+    for (FramePhaseListener* l : impl.listeners) l->OnBeforeRender();
     if (render_) render_();
     // 8. end of frame
     impl.ResumeRoutines(true);
@@ -474,5 +476,6 @@ bool Input::GetMouseButtonUp(int button) { return button == 0 && CurrentImpl().i
 Vector2 Input::mousePosition() { return CurrentImpl().input.pointer; }
 const std::vector<InputEvent>& Input::events() { return CurrentImpl().input.current; }
 void Input::Queue(const InputEvent& event) { CurrentImpl().input.queued.push_back(event); }
+void Input::SetEventFilter(InputEventFilter* filter) { CurrentImpl().input.filter = filter; }
 
 }  // namespace hl

@@ -96,6 +96,11 @@ CanvasDrawList& CanvasDrawList::Main() {
     return list;
 }
 
+CanvasDrawList& CanvasDrawList::Overlay() {
+    static CanvasDrawList list;
+    return list;
+}
+
 void CanvasDrawList::BeginFrame(float pixelScale) {
     Clear();
     pixelScale_ = pixelScale > 0 ? pixelScale : 1.0f;

@@ -157,6 +157,8 @@ public:
     CanvasDrawList();
     // The list the game fills each frame.
     static CanvasDrawList& Main();
+    // Drawn above Main by the runtimes: what covers the game (house adverts).
+    static CanvasDrawList& Overlay();
 
     // Clears the list for a new frame; pixelScale = drawable pixels per canvas unit, which sets the
     // size glyphs are rasterised at (pass drawableHeight / 1920).

@@ -20,6 +20,14 @@ struct InputEvent {
     KeyCode key = KeyCode::None;
 };
 
+// Sees each frame's events before anything else and may remove the ones it takes (an advert that
+// covers the game, for instance).
+class InputEventFilter {
+public:
+    virtual ~InputEventFilter() = default;
+    virtual void FilterInputEvents(std::vector<InputEvent>& events) = 0;
+};
+
 struct Input {
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);  // pressed this frame
@@ -32,6 +40,8 @@ struct Input {
     static const std::vector<InputEvent>& events();
     // Runtimes and scripts queue events; they are applied at the start of the next frame.
     static void Queue(const InputEvent& event);
+    // One filter per engine; nullptr removes it.
+    static void SetEventFilter(InputEventFilter* filter);
 };
 
 }  // namespace hl

@@ -8,7 +8,7 @@
 //   4. routines (next-frame and timed waits), then delayed calls
 //   5. tweens
 //   6. LateUpdate
-//   7. render (the runtime's callback)
+//   7. before-render listeners (overlays above the game), then render (the runtime's callback)
 //   8. end-of-frame routines
 //   9. objects destroyed during the frame are freed
 #include <cstdint>
@@ -38,6 +38,7 @@ public:
     virtual void OnFixedStep(float /*dt*/) {}
     virtual void OnAfterFixedSteps() {}
     virtual void OnTweenPhase() {}
+    virtual void OnBeforeRender() {}
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
     virtual void OnFrameEnd() {}
 };

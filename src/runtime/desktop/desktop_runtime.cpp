@@ -166,6 +166,7 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
             if (canvasReady) {
                 glBindFramebuffer(GL_FRAMEBUFFER, gameFbo);
                 canvas.Draw(game.width, game.height);
+                canvas.Draw(CanvasDrawList::Overlay(), game.width, game.height);
             }
 #endif
             if (gameFbo) PresentLetterboxed(gameFbo, game, drawableW, drawableH);

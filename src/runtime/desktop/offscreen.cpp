@@ -83,6 +83,7 @@ bool RenderSceneToPng(const std::string& file, int width, int height) {
     if (o.canvasReady) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         o.canvas.Draw(width, height);
+        o.canvas.Draw(CanvasDrawList::Overlay(), width, height);
     }
 #endif
     GlRenderer::ReadFramebuffer(fbo, width, height, o.pixels);

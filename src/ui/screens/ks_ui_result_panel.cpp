@@ -17,19 +17,7 @@
 namespace game {
 
 namespace {
-template <typename M>
-bool RewardVideoReady(M* manager) {
-    if constexpr (requires(M& m) { m.HasAd(); }) {
-        return manager && manager->HasAd();
-    } else {
-        return false;
-    }
-}
-// Asking for the continue video goes through the rewarded-video manager once it offers adverts.
-template <typename M>
-void ShowContinueVideo(M*) {
-    hl::LogWarning("Rewarded videos are not available in this build.");
-}
+bool RewardVideoReady() { return KSADRewardVideoManager::Instance && KSADRewardVideoManager::Instance->HasAd(); }
 template <typename M>
 void LogShare(M* manager) {
     if constexpr (requires(M& m) { m.Share("Result"); }) {
@@ -238,7 +226,7 @@ void KSUIResultContinueVideoADBtn::Show(float delay) {
 hl::Routine KSUIResultContinueVideoADBtn::EnuCheckHasVideo(float delay) {
     if (delay > 0) co_await hl::WaitForSeconds(delay);
     while (true) {
-        if (RewardVideoReady(KSADRewardVideoManager::Instance)) {
+        if (RewardVideoReady()) {
             if (fgGameObj) fgGameObj->SetActive(false);
             co_return;
         }
@@ -250,14 +238,14 @@ void KSUIResultContinueVideoADBtn::Hide() { StopRoutine("EnuCheckHasVideo"); }
 
 void KSUIResultContinueVideoADBtn::OnClick() {
     KSGameManager* gm = KSGameManager::Instance;
-    if (!gm || gm->rewardVideoContinueCount > 0 || !RewardVideoReady(KSADRewardVideoManager::Instance) ||
+    if (!gm || gm->rewardVideoContinueCount > 0 || !RewardVideoReady() ||
         (fgGameObj && fgGameObj->activeSelf())) {
         PlayClickWarning();
         return;
     }
     if (fgGameObj) fgGameObj->SetActive(true);
     PlayClickNormal();
-    ShowContinueVideo(KSADRewardVideoManager::Instance);
+    KSADRewardVideoManager::Instance->ShowAd(KSAdPlacement::Continue, KSAdRewardType::Continue);
 }
 
 void KSUIResultToHomeBtn::Create() {

@@ -325,7 +325,7 @@ TEST(WindowPlacementOnDisplays, AWindowOffEveryScreenComesBackOnThePrimaryOne) {
         {"on the second", 2000, 10, 540, 960, false, 2000, 10, 960},
         {"monitor unplugged", 4000, 100, 540, 960, true, 690, 60, 960},
         {"title bar above the top", 100, -500, 540, 960, true, 690, 60, 960},
-        {"taller than its screen", 2000, 0, 600, 1400, true, 2000 + (1280 - 438) / 2, 0, 1024},
+        {"taller than its screen", 2000, 0, 600, 1400, true, 1920 + (1280 - 438) / 2, 0, 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,7 +338,7 @@ TEST(WindowPlacementOnDisplays, AWindowOffEveryScreenComesBackOnThePrimaryOne) {
         EXPECT_EQ(KeepOnDisplays(s, displays), c.moves);
         EXPECT_EQ(s.y, c.wantY);
         EXPECT_EQ(s.height, c.wantH);
-        if (std::string(c.name) != "taller than its screen") EXPECT_EQ(s.x, c.wantX);
+        EXPECT_EQ(s.x, c.wantX);
         EXPECT_GE(s.x, 0);
     }
 }

@@ -43,10 +43,17 @@ int main(int argc, char** argv) {
     }
     const auto resources = hl::FindResourceRoot(options->resourceDir, hl::ExecutablePath(), message);
     if (!resources) {
+        // A wrong --resources is a bad argument; an installed game without its resources cannot start.
         std::fprintf(stderr, "%s\n", message.c_str());
-        return 2;
+        return options->resourceDir.empty() ? 1 : 2;
     }
     options->resourceDir = *resources;
+    // A bad script is a bad argument: refused before any window opens.
+    auto script = hl::LoadScriptFile(options->scriptFile, message);
+    if (!script) {
+        std::fprintf(stderr, "hoplark: %s\n", message.c_str());
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec || !std::filesystem::is_directory(options->dataDir)) {
@@ -107,7 +114,7 @@ int main(int argc, char** argv) {
             hl::LogWarning("Unknown language \"{}\"; keeping {}.", *o.language, hl::Localization::currentLanguage());
     };
     if (options->autoplay) hooks.beforeFrame = [&autoplay] { autoplay.BeforeFrame(); };
-    if (!options->headless) return hl::RunDesktop(*options, hooks);
+    if (!options->headless) return hl::RunDesktop(*options, std::move(*script), hooks);
     hooks.screenshot = [](const std::string& file, int w, int h) { return hl::RenderSceneToPng(file, w, h); };
-    return hl::RunHeadless(*options, hooks);
+    return hl::RunHeadless(*options, std::move(*script), hooks);
 }

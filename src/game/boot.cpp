@@ -20,7 +20,8 @@ void Boot(const hl::RunOptions& options) {
     hl::AdNetworks::Restart(options.seed.value_or(1));
     // The play world follows the game's own state machine and player data.
     KSTDGameFlow::Install();
-    if (!hl::Scene::LoadAdditive("Splash")) hl::LogError("The splash scene is missing; the game cannot start.");
+    if (!hl::Scene::LoadAdditive("Splash"))
+        hl::Application::FailToStart("The splash scene Scenes/Splash.json is missing or damaged; the game cannot start.");
 }
 
 }  // namespace game

@@ -57,7 +57,7 @@ set +e
 "$prefix/bin/hoplark" --headless --seconds 1 --data-dir "$work/none" 2>"$work/missing.txt"
 code=$?
 set -e
-[ $code -eq 2 ] || fail "a game without resources exited with $code"
+[ $code -eq 1 ] || fail "a game without resources exited with $code"
 grep -q "cannot find the game's resources" "$work/missing.txt" || fail "no message for missing resources"
 [ "$(wc -l <"$work/missing.txt")" -eq 1 ] || fail "the missing-resources message is not one line"
 # --resources still points the same program at a folder of its choice.

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -171,7 +173,12 @@ void Clock::Set(DateTime now) {
     c.base = now;
     c.unscaledAtSet = UnscaledNow();
 }
-void Clock::Advance(double seconds) { Set(Now().AddSeconds(seconds)); }
+void Clock::Advance(double seconds) {
+    // Dates stay within 0001..9999; a move past either end (or not a number) stops at the end.
+    static const double first = 0, last = static_cast<double>(DateTime::FromCivil(9999, 12, 31, 23, 59, 59).ticks);
+    const double target = static_cast<double>(Now().ticks) + seconds * DateTime::TicksPerSecond;
+    Set({static_cast<std::int64_t>(std::isnan(target) ? static_cast<double>(Now().ticks) : std::clamp(target, first, last))});
+}
 void Clock::UseSystemClock() { TheClock().fixed = false; }
 
 }  // namespace hl

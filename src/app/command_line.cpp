@@ -60,6 +60,10 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays (default: off)");
     auto* windowOpt = app.add_option("--window", window, "Window size WxH (default: as last left, else 540x960)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (default: as last left; F11 or Alt+Enter toggles)");
+    app.add_option("--from-reminder", o.fromReminder,
+                   "Launched by a tap on this reminder (set by the reminder itself; default: none)");
+    app.add_flag("--deliver-reminders", o.deliverReminders,
+                 "Show the reminders that are due and exit (for a user timer); quiet while a game runs (default: off)");
     app.add_option("--resources", o.resourceDir,
                    "Resource folder (default: ../share/hoplark next to the program)")->check(CLI::ExistingDirectory);
     try {
@@ -131,6 +135,11 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
             return std::nullopt;
         }
         o.screenshots.push_back({*at, s.substr(colon + 1)});
+    }
+    if (!o.fromReminder.empty() &&
+        o.fromReminder.find_first_not_of("0123456789") != std::string::npos) {
+        message = "hoplark: --from-reminder wants a reminder number, got \"" + o.fromReminder + "\"";
+        return std::nullopt;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDirectory();
     if (o.configDir.empty()) o.configDir = DefaultConfigDirectory();

@@ -31,6 +31,8 @@ struct RunOptions {
     bool windowSizeGiven = false;        // --window: wins over the size the window was left at
     std::string resourceDir;             // empty = built-in resources folder
     bool fullscreen = false;             // start in desktop fullscreen whatever the stored window says
+    std::string fromReminder;            // launched by a tap on this reminder
+    bool deliverReminders = false;       // show the reminders that are due, then exit
 };
 
 }  // namespace hl

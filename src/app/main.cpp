@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "app/command_line.h"
+#include "app/install_paths.h"
 #include "app/deliver_reminders.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
@@ -26,8 +27,10 @@
 namespace {
 
 void ApplyCommonOptions(const hl::RunOptions& o) {
-    if (!o.resourceDir.empty()) hl::Resources::SetRoot(o.resourceDir);
+    hl::Resources::SetRoot(o.resourceDir);
     hl::Platform().persistentDataPath = o.dataDir;
+    hl::Platform().configPath = o.configDir;
+    hl::Platform().cachePath = o.cacheDir;
     if (o.seed) hl::Random::InitState(*o.seed);
     else hl::Random::InitState(static_cast<std::uint64_t>(hl::Clock::Now().ticks));
     if (o.clock) hl::Clock::Set(*hl::DateTime::Parse(*o.clock));
@@ -44,6 +47,13 @@ int main(int argc, char** argv) {
         std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message.c_str());
         return exitCode;
     }
+    const auto resources = hl::FindResourceRoot(options->resourceDir, hl::ExecutablePath(), message);
+    if (!resources) {
+        // A wrong --resources is a bad argument; an installed game without its resources cannot start.
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return options->resourceDir.empty() ? 1 : 2;
+    }
+    options->resourceDir = *resources;
     // A bad script is a bad argument: refused before any window opens.
     auto script = hl::LoadScriptFile(options->scriptFile, message);
     if (!script) {

@@ -73,6 +73,10 @@ public:
     void ResumePlayState();
     bool BackNavigation();
     void OnClickBack();
+    // The pause key: toggles pause in a run with no panel over it, like the back key there; else nothing.
+    void OnClickPause();
+    // A run being played with nothing over it: the arrows and Return are play's, not the screens' focus.
+    bool PlayTakesKeys() const;
 
     static float GetDifficultyScoreMultiply(int selectedDifficulty);
     void SetDifficultyScoreMultiply(int selectedDifficulty);

@@ -130,6 +130,15 @@ TERMS = {
     "UI/GDPR Body": ("May we use data about how you play to improve the game and show ads that suit you? You can change this in Settings at any time.", "게임 개선과 맞춤 광고를 위해 플레이 정보를 사용해도 될까요? 설정에서 언제든지 바꿀 수 있어요.", "ゲームの改善とあなたに合った広告のために、プレイ情報を使ってもよいですか？設定からいつでも変更できます。", "我们可以使用您的游戏数据来改进游戏并展示适合您的广告吗？您可以随时在设置中更改。", "¿Podemos usar datos sobre cómo juegas para mejorar el juego y mostrarte anuncios adecuados? Puedes cambiarlo en Ajustes cuando quieras.", "Pouvons-nous utiliser des données sur ta façon de jouer pour améliorer le jeu et afficher des pubs adaptées ? Tu peux changer cela à tout moment dans les réglages.", "Dürfen wir Daten zu deinem Spiel nutzen, um das Spiel zu verbessern und passende Werbung zu zeigen? Du kannst das jederzeit in den Einstellungen ändern.", "Podemos usar dados sobre como você joga para melhorar o jogo e mostrar anúncios adequados? Você pode mudar isso a qualquer momento nas configurações."),
     "UI/Accept": ("Accept", "동의", "同意する", "同意", "Aceptar", "Accepter", "Zustimmen", "Aceitar"),
     "UI/Deny": ("No, thanks", "거부", "同意しない", "拒绝", "Rechazar", "Refuser", "Ablehnen", "Recusar"),
+    # controls (the settings panel's key bindings)
+    "UI/Controls": ("Controls", "조작", "操作", "操作", "Controles", "Commandes", "Steuerung", "Controles"),
+    "UI/Jump": ("Jump", "점프", "ジャンプ", "跳跃", "Saltar", "Sauter", "Springen", "Pular"),
+    "UI/Left": ("Left", "왼쪽", "左", "左", "Izquierda", "Gauche", "Links", "Esquerda"),
+    "UI/Right": ("Right", "오른쪽", "右", "右", "Derecha", "Droite", "Rechts", "Direita"),
+    "UI/Pause": ("Pause", "일시 정지", "一時停止", "暂停", "Pausa", "Pause", "Pause", "Pausar"),
+    "UI/Press A Key": ("Press a key (Esc to cancel)", "키를 누르세요 (Esc: 취소)", "キーを押してください（Escで取消）", "请按一个键（Esc 取消）", "Pulsa una tecla (Esc para cancelar)", "Appuie sur une touche (Échap pour annuler)", "Drück eine Taste (Esc bricht ab)", "Pressione uma tecla (Esc cancela)"),
+    "UI/Key In Use": ("That key is already used for {0}", "그 키는 이미 {0}에 쓰이고 있어요", "そのキーはすでに{0}に使われています", "该键已用于{0}", "Esa tecla ya se usa para {0}", "Cette touche sert déjà à {0}", "Diese Taste ist schon für {0} belegt", "Essa tecla já é usada para {0}"),
+    "UI/Key Reserved": ("That key is kept for menus and fullscreen", "그 키는 메뉴와 전체 화면용이에요", "そのキーはメニューと全画面用です", "该键保留用于菜单和全屏", "Esa tecla es para los menús y la pantalla completa", "Cette touche est réservée aux menus et au plein écran", "Diese Taste gehört Menüs und Vollbild", "Essa tecla é reservada para menus e tela cheia"),
     # play
     "UI/Paused": ("Paused", "일시 정지", "一時停止", "已暂停", "En pausa", "Pause", "Pause", "Pausado"),
     "UI/Tap To Resume": ("Tap to resume", "탭하여 계속", "タップで再開", "点击继续", "Toca para seguir", "Touche pour reprendre", "Tippen zum Fortsetzen", "Toque para continuar"),

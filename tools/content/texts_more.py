@@ -114,4 +114,12 @@ MORE = {
     "UI/Hint Right": ("Нажми справа", "Tocca a destra"),
     "UI/Hint One Tap": ("Нажми где угодно, чтобы прыгнуть", "Tocca ovunque per saltare"),
     "UI/Loading": ("Загрузка...", "Caricamento..."),
+    "UI/Controls": ("Управление", "Comandi"),
+    "UI/Jump": ("Прыжок", "Salta"),
+    "UI/Left": ("Влево", "Sinistra"),
+    "UI/Right": ("Вправо", "Destra"),
+    "UI/Pause": ("Пауза", "Pausa"),
+    "UI/Press A Key": ("Нажми клавишу (Esc — отмена)", "Premi un tasto (Esc per annullare)"),
+    "UI/Key In Use": ("Эта клавиша уже занята: {0}", "Quel tasto è già usato per {0}"),
+    "UI/Key Reserved": ("Эта клавиша нужна для меню и полного экрана", "Quel tasto è riservato a menu e schermo intero"),
 }

@@ -495,6 +495,7 @@ bool Time::inFixedStep() { return CurrentImpl().time.inFixedStep; }
 int Application::targetFrameRate() { return Platform().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { Platform().targetFrameRate = fps; }
 const std::string& Application::persistentDataPath() { return Platform().persistentDataPath; }
+const std::string& Application::temporaryCachePath() { return Platform().cachePath; }
 std::string Application::systemLanguage() { return Platform().systemLanguage; }
 void Application::OpenURL(std::string_view url) {
     HL_TRACE("open_url", {{"url", std::string(url)}});

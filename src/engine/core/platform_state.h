@@ -11,6 +11,8 @@ struct PlatformState {
     bool neverSleep = false;
     bool headless = true;
     std::string persistentDataPath = ".";
+    std::string configPath;  // this machine's own settings (window, keys); empty = nothing kept
+    std::string cachePath;   // files that can be made again; empty = nothing kept
     std::string systemLanguage = "English";
     int targetFrameRate = -1;
     int vSyncCount = 1;

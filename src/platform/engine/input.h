@@ -7,7 +7,9 @@
 
 namespace hl {
 
-enum class KeyCode : std::uint8_t { None, Escape, Left, Right, Up, Down, Space, Return, Count };
+// Keys as the game reads them. Escape is the back key; Jump and Pause come from whatever keys or pad buttons
+// the player has bound to them; Up, Down and Return also move and press the screens' focus.
+enum class KeyCode : std::uint8_t { None, Escape, Left, Right, Up, Down, Space, Return, Jump, Pause, Count };
 
 // Wheel: position.y holds the notches turned this event (positive away from the player, i.e. up).
 enum class InputEventType : std::uint8_t { PointerDown, PointerUp, PointerMove, PointerExit, KeyDown, KeyUp, Wheel };

@@ -9,6 +9,7 @@
 #include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_scene_panel.h"
 #include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_character_panel.h"
 #include "ui/screens/ks_ui_daily_challenge_panel.h"
 #include "ui/screens/ks_ui_daily_reward_panel.h"
 #include "ui/screens/ks_ui_settings_panel.h"
@@ -32,6 +33,7 @@ void KSUIContainer::Create() {
     if (KSUIGDPRPanel::Instance) KSUIGDPRPanel::Instance->Create();
     if (KSUIRemoveAdsPanel::Instance) KSUIRemoveAdsPanel::Instance->Create();
     if (KSUIShopPanel::Instance) KSUIShopPanel::Instance->Create();
+    if (KSUICharacterPanel::Instance) KSUICharacterPanel::Instance->Create();
     if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->Create();
     if (KSUIDailyChallengePanel::Instance) KSUIDailyChallengePanel::Instance->Create();
     if (KSUIDailyRewardPanel::Instance) KSUIDailyRewardPanel::Instance->Create();

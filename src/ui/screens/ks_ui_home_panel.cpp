@@ -12,6 +12,7 @@
 #include "ui/screens/ks_ui_shop_panel.h"
 #include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_character_panel.h"
 #include "ui/screens/ks_ui_daily_challenge_panel.h"
 #include "ui/screens/ks_ui_daily_reward_panel.h"
 
@@ -146,6 +147,17 @@ void KSUIHomeMenuNoAdsBtn::OnClick() {
     PlayClickNormal();
     if (KSUIContainer::Instance) KSUIContainer::Instance->HideLastShownScenePanel(false);
     if (KSUIRemoveAdsPanel::Instance) KSUIRemoveAdsPanel::Instance->Show();
+}
+
+void KSUIHomeMenuCharacterBtn::OnClick() {
+    KSUICharacterPanel* panel = KSUICharacterPanel::Instance;
+    if (!panel || panel->isShown()) {
+        PlayClickWarning();
+        return;
+    }
+    PlayClickNormal();
+    if (KSUIContainer::Instance) KSUIContainer::Instance->HideLastShownScenePanel(false);
+    panel->Show();
 }
 
 void KSUIHomeMenuLeaderboardBtn::OnClick() {

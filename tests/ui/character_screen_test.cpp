@@ -14,6 +14,7 @@
 #include "ui/screens/ks_ui_character_panel.h"
 #include "ui/screens/ks_ui_character_unlock_share_panel.h"
 #include "ui/screens/ks_ui_home_panel.h"
+#include "ui/screens/ks_ui_shop_panel.h"
 #include "world/ks_td_container.h"
 
 namespace game::test {
@@ -142,8 +143,12 @@ TEST_F(CharacterScreen, ShortBalanceOpensTheShopAndBuyingWearsTheItem) {
     data()->AddCoin(150, "test");
     KSUICharacterItemBtn* item = Item("Pattern01");
     item->OnClick();
-    EXPECT_EQ(Top(), panel) << "no question with 150 of 200 coins";
+    EXPECT_EQ(Top(), KSUIShopPanel::Instance) << "no question with 150 of 200 coins: the shop opens";
     EXPECT_FALSE(KSUICharacterBuyConfirmPanel::Instance->isShown());
+    RunFor(0.5);
+    ASSERT_TRUE(gm()->BackNavigation());
+    RunFor(0.5);
+    EXPECT_EQ(Top(), panel);
 
     data()->AddCoin(50, "test");
     item->OnClick();
@@ -223,7 +228,8 @@ TEST_F(CharacterScreen, BalanceThatFellShortWhileAskingBuysNothing) {
     EXPECT_EQ(data()->GetCurrCoin(), 100);
     EXPECT_FALSE(data()->IsCharacterPurchased("Pattern02"));
     EXPECT_EQ(data()->GetUnlockedCharacterCount(CT::Pattern), 1);
-    EXPECT_EQ(Top(), panel);
+    EXPECT_EQ(Top(), KSUIShopPanel::Instance);
+    EXPECT_FALSE(KSUICharacterBuyConfirmPanel::Instance->isShown());
     EXPECT_FALSE(KSUICharacterUnlockSharePanel::Instance->isShown());
     // The store refuses on its own too.
     EXPECT_FALSE(data()->BuyCharacter(CT::Pattern, "Pattern02", 200));

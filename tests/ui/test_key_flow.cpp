@@ -182,7 +182,17 @@ TEST_F(KeyFlow, ControlsRowRebindsWithKeysAndRefusesATakenKey) {
     ASSERT_NE(panel->controlsMessage, nullptr);
     EXPECT_EQ(pauseBtn->keyText->GetText(), "P");
     Key("down");  // shows the ring
-    for (int i = 0; i < 6 && FocusedName() != "Pause Key Btn"; ++i) Key(FocusedName().find("Key Btn") == std::string::npos ? "down" : "right");
+    // The ring starts on the biggest button, which may sit below the row: turn back when a step goes nowhere.
+    std::string step = "down";
+    for (int i = 0; i < 10 && FocusedName() != "Pause Key Btn"; ++i) {
+        const std::string before = FocusedName();
+        if (before.find("Key Btn") != std::string::npos) {
+            Key("right");
+            continue;
+        }
+        Key(step);
+        if (FocusedName() == before) step = step == "down" ? "up" : "down";
+    }
     ASSERT_EQ(FocusedName(), "Pause Key Btn");
     Key("enter");
     EXPECT_EQ(hl::KeyBindings::capturing(), hl::KeyAction::Pause);

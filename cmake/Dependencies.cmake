@@ -13,6 +13,7 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)  # run records
 pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)  # desktop reminders (freedesktop notifications)
 find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
 if(HOPLARK_TESTS)

@@ -57,6 +57,8 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     app.add_option("--from-reminder", o.fromReminder, "Launched by a tap on this reminder (set by the reminder itself)");
     app.add_flag("--deliver-reminders", o.deliverReminders,
                  "Show the reminders that are due and exit (for a user timer); quiet while a game runs");
+    app.add_option("--replay", o.replayFile, "Play a run record back (headless: check it gives the run's score)")
+        ->check(CLI::ExistingFile);
     app.add_option("--resources", o.resourceDir, "Resource folder (default: the game's own)")->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);
@@ -126,6 +128,10 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     if (!o.fromReminder.empty() &&
         o.fromReminder.find_first_not_of("0123456789") != std::string::npos) {
         message = "hoplark: --from-reminder wants a reminder number, got \"" + o.fromReminder + "\"";
+        return std::nullopt;
+    }
+    if (!o.replayFile.empty() && (o.autoplay || !o.scriptFile.empty() || o.deliverReminders)) {
+        message = "hoplark: --replay plays the record's own taps; it takes no --autoplay, --script or --deliver-reminders";
         return std::nullopt;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDirectory();

@@ -131,14 +131,29 @@ void RunPlayer::OnAfterFixedSteps() {
 
 bool RunPlayer::Step() {
     if (done()) return false;
+    hl::Engine::Current().Frame(BeginFrame());
+    EndFrame();
+    return !done();
+}
+
+double RunPlayer::BeginFrame() {
+    if (done()) {
+        hl::Time::SetTimeScale(0);
+        return 0;
+    }
     const RecordedFrame& f = record_.frames[next_];
     if (f.endState != KSGameState::None && f.stateBeforeFrame) Follow(f.endState);
     Deliver(false);
     // Paused frames stay paused: no fixed steps, no scaled time.
     hl::Time::SetTimeScale(f.step > 0 ? 1.0f : 0.0f);
     inFrame_ = true;
-    hl::Engine::Current().Frame(f.step);
+    return f.step;
+}
+
+void RunPlayer::EndFrame() {
+    if (!inFrame_) return;
     inFrame_ = false;
+    const RecordedFrame& f = record_.frames[next_];
     if (f.step <= 0) Deliver(true);
     const KSGameState before = lifeState_;
     ++next_;
@@ -155,7 +170,6 @@ bool RunPlayer::Step() {
         result_.divergence = "frame " + std::to_string(next_ - 1) + " ended in " + std::string(game::ToString(now)) +
                              ", the run in " + std::string(game::ToString(state_));
     }
-    return !done();
 }
 
 void RunPlayer::OnHostUpdate() {

@@ -43,6 +43,10 @@ public:
     bool Start(std::string& reason);
     // Plays the next recorded frame (runs one engine frame); false once the record is played out.
     bool Step();
+    // The same in two halves, for a runtime that runs the engine's frame itself: BeginFrame gives the
+    // frame's time step to run (0 once played out), EndFrame follows it.
+    double BeginFrame();
+    void EndFrame();
     bool done() const { return next_ >= record_.frames.size(); }
     // Plays the rest and tells what the replay gave.
     ReplayResult PlayToEnd();

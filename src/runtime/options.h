@@ -29,6 +29,7 @@ struct RunOptions {
     std::string resourceDir;             // empty = built-in resources folder
     std::string fromReminder;            // launched by a tap on this reminder
     bool deliverReminders = false;       // show the reminders that are due, then exit
+    std::string replayFile;              // play this run record back instead of the game
 };
 
 }  // namespace hl

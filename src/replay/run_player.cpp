@@ -31,13 +31,10 @@ private:
     const RunRecord& record_;
 };
 
-// Updates where the game's own flow runs its timers: with the managers, before the world.
+// Enters the record's timed states among the frame's delayed calls, where the game's own flow runs its timers.
 class ReplayHost : public hl::Component {
 public:
     RunPlayer* player = nullptr;
-    void Update() override {
-        if (player) player->OnHostUpdate();
-    }
 };
 
 bool InLife(KSGameState s) { return s == KSGameState::PlayBegin || s == KSGameState::Play; }
@@ -59,6 +56,7 @@ void ForgetEarlierWorld() {
     game::KSUIPlayMoveRightBtn::Instance = nullptr;
 }
 
+constexpr std::string_view StateCall = "ReplayState";
 constexpr hl::Vector2 PlayGravity{0.0f, -50.0f};  // the game manager's gravity for the play world
 }  // namespace
 
@@ -81,7 +79,7 @@ bool RunPlayer::Start(std::string& reason) {
     hl::GameObject* managers = hl::GameObject::Create("Managers");
     managers->AddComponent<game::KSPlayManager>();
     managers->AddComponent<game::KSBackgroundManager>();
-    managers->AddComponent<ReplayHost>()->player = this;
+    host_ = managers->AddComponent<ReplayHost>();
     hl::GameObject::Instantiate("Prefabs/TD/World");
     game::KSTDContainer* container = game::KSTDContainer::Instance;
     if (!container || !game::KSTDUserContainer::Instance) {
@@ -143,6 +141,9 @@ double RunPlayer::BeginFrame() {
     }
     const RecordedFrame& f = record_.frames[next_];
     if (f.endState != KSGameState::None && f.stateBeforeFrame) Follow(f.endState);
+    // A delayed call added now runs in this frame's delayed calls.
+    if (f.endState != KSGameState::None && !f.stateBeforeFrame && host_)
+        host_->Invoke(StateCall, 0, [this, s = f.endState] { Follow(s); });
     Deliver(false);
     // Paused frames stay paused: no fixed steps, no scaled time.
     hl::Time::SetTimeScale(f.step > 0 ? 1.0f : 0.0f);
@@ -170,12 +171,6 @@ void RunPlayer::EndFrame() {
         result_.divergence = "frame " + std::to_string(next_ - 1) + " ended in " + std::string(game::ToString(now)) +
                              ", the run in " + std::string(game::ToString(state_));
     }
-}
-
-void RunPlayer::OnHostUpdate() {
-    if (!inFrame_ || done()) return;
-    const RecordedFrame& f = record_.frames[next_];
-    if (f.endState != KSGameState::None && !f.stateBeforeFrame) Follow(f.endState);
 }
 
 void RunPlayer::Follow(KSGameState recorded) {

@@ -55,14 +55,13 @@ public:
     void OnPlayBegin() override;
     void OnTap(bool) override {}
     void OnAfterFixedSteps() override;
-    // The replay's host component calls this in its update, where the game's flow enters its timed states.
-    void OnHostUpdate();
 
 private:
     void Deliver(bool afterPhysics);
     void Follow(game::KSGameState recorded);
     const RunRecord& record_;
     std::unique_ptr<game::KSTDLocalFlow> flow_;
+    hl::Component* host_ = nullptr;
     std::size_t next_ = 0;       // the frame to play next
     std::size_t nextBegin_ = 0;  // the PlayBegin to put back next
     bool inFrame_ = false;

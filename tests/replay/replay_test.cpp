@@ -19,25 +19,44 @@ std::string TempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("hoplark_replay_" + std::to_string(::getpid()) + "_" + name)).string();
 }
 
+// The world's stand-in flow, with its timers run among the frame's delayed calls as the game's own flow
+// runs them (its usual host runs them in its update).
+struct GameLikeWorld : worldtest::World {
+    GameLikeWorld(KSPlayMode mode, int difficulty, std::uint64_t seed) : World(mode, difficulty, seed) {
+        hl::GameObject* managers = hl::Scene::Find("Managers");
+        if (auto* host = managers ? managers->GetComponent<game::KSTDLocalFlowHost>() : nullptr) host->SetEnabled(false);
+        ticker = managers->AddComponent<hl::Component>();
+    }
+    void Frame(game::KSTDAutoplayer* player = nullptr) {
+        ticker->Invoke("Tick", 0, [this] { flow.Tick(); });
+        if (player) player->BeforeFrame();
+        engine.Frame(1.0 / 60);
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Frame();
+    }
+    hl::Component* ticker = nullptr;
+};
+
 // Plays `lifeSeconds` under the autoplayer, then lets go, so the character falls and the life ends.
-void PlayOneLife(worldtest::World& w, double lifeSeconds) {
+void PlayOneLife(GameLikeWorld& w, double lifeSeconds) {
     game::KSTDAutoplayer player;
     for (int i = 0; i < static_cast<int>(lifeSeconds * 60); ++i) {
-        w.Frames(1, &player);
+        w.Frame(&player);
         if (w.state() != KSGameState::PlayBegin && w.state() != KSGameState::Play) return;
     }
     for (int i = 0; i < 60 * 30 && (w.state() == KSGameState::PlayBegin || w.state() == KSGameState::Play); ++i)
-        w.Frames(1);
+        w.Frame();
 }
 
-void WaitFor(worldtest::World& w, KSGameState s) {
-    for (int i = 0; i < 60 * 10 && w.state() != s; ++i) w.Frames(1);
+void WaitFor(GameLikeWorld& w, KSGameState s) {
+    for (int i = 0; i < 60 * 10 && w.state() != s; ++i) w.Frame();
 }
 
 // A run with one continue, recorded; the trace goes to `tracePath`.
 replay::RunRecord RecordRun(KSPlayMode mode, std::uint64_t seed, const std::string& tracePath) {
     hl::Trace::Open(tracePath);
-    worldtest::World w(mode, 2, seed);
+    GameLikeWorld w(mode, 2, seed);
     replay::RunRecorder recorder;
     replay::RunRecord out;
     int finished = 0;
@@ -46,18 +65,21 @@ replay::RunRecord RecordRun(KSPlayMode mode, std::uint64_t seed, const std::stri
         ++finished;
     };
     recorder.Attach();
-    w.StartRun();
+    w.flow.StartHomeBeginState();
+    w.Run(0.5);
+    w.flow.StartHomeEndState();
+    w.Run(0.35);
     PlayOneLife(w, 12);
     WaitFor(w, KSGameState::Result);
-    w.Seconds(0.7);  // the player thinks about it
+    w.Run(0.7);  // the player thinks about it
     w.flow.Continue();
     WaitFor(w, KSGameState::Play);
     PlayOneLife(w, 8);
     WaitFor(w, KSGameState::Result);
-    w.Seconds(0.4);
+    w.Run(0.4);
     w.flow.GoHome();
     WaitFor(w, KSGameState::HomeBegin);
-    w.Frames(2);
+    w.Run(2.0 / 60);
     recorder.Detach();
     hl::Trace::Close();
     EXPECT_EQ(finished, 1);

@@ -15,7 +15,6 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)  # run records
 pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)  # desktop reminders (freedesktop notifications)
-find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
 if(HOPLARK_TESTS)
   find_package(GTest REQUIRED CONFIG)
   find_package(benchmark REQUIRED CONFIG)

@@ -39,23 +39,6 @@ public:
 
 bool InLife(KSGameState s) { return s == KSGameState::PlayBegin || s == KSGameState::Play; }
 
-// Shared instances left by an earlier world in this process would make the new ones duplicates.
-void ForgetEarlierWorld() {
-    game::KSTDContainer::Instance = nullptr;
-    game::KSTDUserContainer::Instance = nullptr;
-    game::KSPlayManager::Instance = nullptr;
-    game::KSBackgroundManager::Instance = nullptr;
-    game::KSTDObstacleContainer::Instance = nullptr;
-    game::KSTDObstaclePool::Instance = nullptr;
-    game::KSTDCoinContainer::Instance = nullptr;
-    game::KSTDWallContainer::Instance = nullptr;
-    game::KSTDCamContainer::Instance = nullptr;
-    game::KSTDCamera::Instance = nullptr;
-    game::KSTDCanvasTutorial::Instance = nullptr;
-    game::KSUIPlayMoveLeftBtn::Instance = nullptr;
-    game::KSUIPlayMoveRightBtn::Instance = nullptr;
-}
-
 constexpr std::string_view StateCall = "ReplayState";
 constexpr hl::Vector2 PlayGravity{0.0f, -50.0f};  // the game manager's gravity for the play world
 }  // namespace
@@ -73,7 +56,6 @@ bool RunPlayer::Start(std::string& reason) {
         reason = "the record holds no play";
         return false;
     }
-    ForgetEarlierWorld();
     hl::Physics2D::SetGravity(PlayGravity);
     game::KSTDFlow::Set(flow_.get());
     hl::GameObject* managers = hl::GameObject::Create("Managers");

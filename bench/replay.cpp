@@ -17,6 +17,24 @@ using game::KSGameState;
 using Clock = std::chrono::steady_clock;
 
 bool InLife(KSGameState s) { return s == KSGameState::PlayBegin || s == KSGameState::Play; }
+
+// The stand-in flow's timers run among the frame's delayed calls, as the game's own flow runs them.
+struct GameLikeWorld : worldtest::World {
+    GameLikeWorld() : World(game::KSPlayMode::UpOneTap, 1, 3) {
+        hl::GameObject* managers = hl::Scene::Find("Managers");
+        if (auto* host = managers->GetComponent<game::KSTDLocalFlowHost>()) host->SetEnabled(false);
+        ticker = managers->AddComponent<hl::Component>();
+    }
+    void Frame(game::KSTDAutoplayer* player = nullptr) {
+        ticker->Invoke("Tick", 0, [this] { flow.Tick(); });
+        if (player) player->BeforeFrame();
+        engine.Frame(1.0 / 60);
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Frame();
+    }
+    hl::Component* ticker = nullptr;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,25 +43,28 @@ int main(int argc, char** argv) {
     replay::RunRecord record;
     long long playAllocations = 0, playFrames = 0;
     {
-        worldtest::World w(game::KSPlayMode::UpOneTap, 1, 3);
+        GameLikeWorld w;
         replay::RunRecorder recorder;
         recorder.onRunFinished = [&record](const replay::RunRecord& r) { record = r; };
         recorder.Attach();
         game::KSTDAutoplayer player;
-        w.StartRun();
+        w.flow.StartHomeBeginState();
+        w.Run(0.5);
+        w.flow.StartHomeEndState();
+        w.Run(0.35);
         const int frames = static_cast<int>(minutes * 3600);
         for (int i = 0; i < frames && InLife(w.state()); ++i) {
             const long long before = bench::Allocations();
-            w.Frames(1, &player);
+            w.Frame(&player);
             if (i >= 3600) {  // after the first minute, as the world's own benchmark counts
                 playAllocations += bench::Allocations() - before;
                 ++playFrames;
             }
         }
-        for (int i = 0; i < 3600 && InLife(w.state()); ++i) w.Frames(1);
-        for (int i = 0; i < 600 && w.state() != KSGameState::Result; ++i) w.Frames(1);
+        for (int i = 0; i < 3600 && InLife(w.state()); ++i) w.Frame();
+        for (int i = 0; i < 600 && w.state() != KSGameState::Result; ++i) w.Frame();
         w.flow.GoHome();
-        w.Seconds(1);
+        w.Run(1);
         recorder.Detach();
     }
     if (record.frames.empty()) {
@@ -73,7 +94,11 @@ int main(int argc, char** argv) {
             std::printf("cannot replay: %s\n", reason.c_str());
             return 1;
         }
-        matched += player.PlayToEnd().Matches(*decoded);
+        const replay::ReplayResult r = player.PlayToEnd();
+        if (!r.Matches(*decoded) && i == 0)
+            std::printf("the replay went another way: score %lld, %u deaths; %s\n", static_cast<long long>(r.score), r.deaths,
+                        r.divergence.c_str());
+        matched += r.Matches(*decoded);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("verified %d of %d records in %.2f s: %.2f records per second, %.3f s per record of %.2f min\n", matched,

@@ -32,9 +32,16 @@ private:
 };
 
 // Enters the record's timed states among the frame's delayed calls, where the game's own flow runs its timers.
-class ReplayHost : public hl::Component {
+class ReplayHost : public hl::Component {};
+
+// Hands the frame's taps that came during the update to the world from where the play screen's move areas
+// update: after the managers, before the world.
+class ReplayTapper : public hl::Component {
 public:
     RunPlayer* player = nullptr;
+    void Update() override {
+        if (player) player->OnTapperUpdate();
+    }
 };
 
 bool InLife(KSGameState s) { return s == KSGameState::PlayBegin || s == KSGameState::Play; }
@@ -47,7 +54,6 @@ RunPlayer::RunPlayer(const RunRecord& record) : record_(record), flow_(std::make
 
 RunPlayer::~RunPlayer() {
     if (PlayWorldHooks::watcher == this) PlayWorldHooks::watcher = nullptr;
-    if (hl::Engine::HasCurrent()) hl::Engine::Current().RemovePhaseListener(this);
     if (&game::KSTDFlow::Get() == flow_.get()) game::KSTDFlow::Set(nullptr);
 }
 
@@ -62,6 +68,7 @@ bool RunPlayer::Start(std::string& reason) {
     managers->AddComponent<game::KSPlayManager>();
     managers->AddComponent<game::KSBackgroundManager>();
     host_ = managers->AddComponent<ReplayHost>();
+    hl::GameObject::Create("Play Input")->AddComponent<ReplayTapper>()->player = this;
     hl::GameObject::Instantiate("Prefabs/TD/World");
     game::KSTDContainer* container = game::KSTDContainer::Instance;
     if (!container || !game::KSTDUserContainer::Instance) {
@@ -70,7 +77,6 @@ bool RunPlayer::Start(std::string& reason) {
     }
     container->Create();
     container->OnBeganHideSplash();
-    hl::Engine::Current().AddPhaseListener(this);
     PlayWorldHooks::watcher = this;
     // Home first, as a run always starts from there; the draws made here are replaced at PlayBegin.
     flow_->StartHomeBeginState();
@@ -105,7 +111,7 @@ void RunPlayer::Deliver(bool afterPhysics) {
     }
 }
 
-void RunPlayer::OnAfterFixedSteps() {
+void RunPlayer::OnTapperUpdate() {
     if (inFrame_) Deliver(true);
 }
 
@@ -137,7 +143,6 @@ void RunPlayer::EndFrame() {
     if (!inFrame_) return;
     inFrame_ = false;
     const RecordedFrame& f = record_.frames[next_];
-    if (f.step <= 0) Deliver(true);
     const KSGameState before = lifeState_;
     ++next_;
     ++result_.frames;

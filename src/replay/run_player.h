@@ -31,7 +31,7 @@ struct ReplayResult {
     bool Matches(const RunRecord& r) const { return followed && score == r.score && deaths == r.deaths; }
 };
 
-class RunPlayer : public PlayWorldWatcher, public hl::FramePhaseListener {
+class RunPlayer : public PlayWorldWatcher {
 public:
     explicit RunPlayer(const RunRecord& record);
     ~RunPlayer() override;
@@ -54,7 +54,8 @@ public:
 
     void OnPlayBegin() override;
     void OnTap(bool) override {}
-    void OnAfterFixedSteps() override;
+    // The replay's tap component, in its update.
+    void OnTapperUpdate();
 
 private:
     void Deliver(bool afterPhysics);

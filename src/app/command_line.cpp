@@ -71,6 +71,8 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
                    "Launched by a tap on this reminder (set by the reminder itself; default: none)");
     app.add_flag("--deliver-reminders", o.deliverReminders,
                  "Show the reminders that are due and exit (for a user timer); quiet while a game runs (default: off)");
+    app.add_option("--replay", o.replayFile, "Play a run record back; exit 1 when it does not give the run's score (default: none)")
+        ->check(CLI::ExistingFile);
     app.add_option("--resources", o.resourceDir,
                    "Resource folder (default: ../share/hoplark next to the program)")->check(CLI::ExistingDirectory);
     app.add_option("--cloud", o.cloudUrl, "Shared cloud store, redis://host:port; password from the config file (default: the embedded store)");
@@ -159,6 +161,10 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     if (!o.fromReminder.empty() &&
         o.fromReminder.find_first_not_of("0123456789") != std::string::npos) {
         message = "hoplark: --from-reminder wants a reminder number, got \"" + o.fromReminder + "\"";
+        return std::nullopt;
+    }
+    if (!o.replayFile.empty() && (o.autoplay || !o.scriptFile.empty() || o.deliverReminders)) {
+        message = "hoplark: --replay plays the record's own taps; it takes no --autoplay, --script or --deliver-reminders";
         return std::nullopt;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDirectory();

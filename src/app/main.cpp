@@ -8,11 +8,14 @@
 #include "app/command_line.h"
 #include "app/install_paths.h"
 #include "app/deliver_reminders.h"
+#include "app/play_replay.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
 #include "game/ks_autoplay_driver.h"
 #include "game/ks_settings.h"
 #include "platform/ad_networks.h"
+#include "replay/best_runs.h"
+#include "replay/run_recorder.h"
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
 #include "platform/engine/ui.h"
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hoplark: %s\n", message.c_str());
         return 2;
     }
+    // A replay reads only its record: no saves, no data folder.
+    if (!options->replayFile.empty()) return hl::PlayReplay(*options);
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec || !std::filesystem::is_directory(options->dataDir)) {
@@ -146,9 +151,14 @@ int main(int argc, char** argv) {
     });
 
     game::KSAutoplayDriver autoplay;
+    // Every run is recorded; the best of each play mode and difficulty is kept in the data folder.
+    replay::BestRuns bestRuns(options->dataDir);
+    replay::RunRecorder recorder;
+    recorder.onRunFinished = [&bestRuns](const replay::RunRecord& run) { bestRuns.Offer(run); };
     hl::RuntimeHooks hooks;
-    hooks.boot = [](const hl::RunOptions& o) {
+    hooks.boot = [&recorder](const hl::RunOptions& o) {
         game::Boot(o);
+        recorder.Attach();
         // --lang wins over the language stored by an earlier launch.
         if (o.language && !hl::Localization::SetCurrentLanguage(*o.language))
             hl::LogWarning("Unknown language \"{}\"; keeping {}.", *o.language, hl::Localization::currentLanguage());

@@ -39,6 +39,7 @@ struct RunOptions {
     bool fullscreen = false;             // start in desktop fullscreen whatever the stored window says
     std::string fromReminder;            // launched by a tap on this reminder
     bool deliverReminders = false;       // show the reminders that are due, then exit
+    std::string replayFile;              // play this run record back instead of the game
 };
 
 }  // namespace hl

@@ -487,6 +487,19 @@ float Time::smoothDeltaTime() { return CurrentImpl().time.smoothDeltaTime; }
 float Time::fixedDeltaTime() { return CurrentImpl().time.fixedDeltaTime; }
 void Time::SetFixedDeltaTime(float seconds) { CurrentImpl().time.fixedDeltaTime = std::max(seconds, 1e-4f); }
 float Time::timeScale() { return CurrentImpl().time.timeScale; }
+ScaledClock Time::CaptureClock() {
+    const TimeState& t = CurrentImpl().time;
+    return {t.time, t.fixedAccumulator, t.fixedTime, t.fixedDeltaTime, t.smoothDeltaTime, t.timeScale};
+}
+void Time::RestoreClock(const ScaledClock& c) {
+    TimeState& t = CurrentImpl().time;
+    t.time = c.time;
+    t.fixedAccumulator = c.fixedAccumulator;
+    t.fixedTime = c.fixedTime;
+    t.fixedDeltaTime = std::max(c.fixedDeltaTime, 1e-4f);
+    t.smoothDeltaTime = c.smoothDeltaTime;
+    t.timeScale = std::max(0.0f, c.timeScale);
+}
 void Time::SetTimeScale(float scale) { CurrentImpl().time.timeScale = std::max(0.0f, scale); }
 float Time::realtimeSinceStartup() { return static_cast<float>(CurrentImpl().time.unscaledTime); }
 std::int64_t Time::frameCount() { return CurrentImpl().time.frameCount; }

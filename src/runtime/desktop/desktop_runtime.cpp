@@ -240,7 +240,8 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
             }
             if (!script.Update(Time::unscaledTime(), engine)) break;
             if (hooks.beforeFrame) hooks.beforeFrame();
-            engine.Frame(dt);
+            engine.Frame(hooks.frameStep ? hooks.frameStep(dt) : dt);
+            if (hooks.afterFrame) hooks.afterFrame();
             ++frames;
 
             const double now = Time::unscaledTime();

@@ -41,7 +41,8 @@ int RunHeadless(const RunOptions& options, std::vector<ScriptAction> actions, co
         const double dt = engine.DesiredFrameSeconds();
         if (!script.Update(now, engine)) break;
         if (hooks.beforeFrame) hooks.beforeFrame();
-        engine.Frame(dt);
+        engine.Frame(hooks.frameStep ? hooks.frameStep(dt) : dt);
+        if (hooks.afterFrame) hooks.afterFrame();
         now += dt;
         ++frames;
         while (nextShot < shots.size() && shots[nextShot].atSeconds <= now + 1e-9) {

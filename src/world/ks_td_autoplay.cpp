@@ -388,6 +388,7 @@ void KSTDAutoplayer::Press(hl::KeyCode key) {
     down.type = hl::InputEventType::KeyDown;
     down.key = key;
     hl::Input::Queue(down);
+    HL_TRACE("autoplay_key", {{"key", key == hl::KeyCode::Left ? "left" : "right"}, {"phase", "down"}});
     held_ = key;
     ++taps_;
 }
@@ -398,6 +399,7 @@ void KSTDAutoplayer::BeforeFrame() {
         up.type = hl::InputEventType::KeyUp;
         up.key = held_;
         hl::Input::Queue(up);
+        HL_TRACE("autoplay_key", {{"key", held_ == hl::KeyCode::Left ? "left" : "right"}, {"phase", "up"}});
         held_ = hl::KeyCode::None;
     }
     ++frame_;

@@ -205,6 +205,9 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
                 else SDL_EnableScreenSaver();
             }
             SDL_GL_SwapWindow(gl.window);
+            if (frames == 1)  // for launch-time measurements (bench/report.py reads this line)
+                LogInfo("First frame shown (steady clock {:.6f} s).",
+                        std::chrono::duration<double>(WallClock::now().time_since_epoch()).count());
 
             if (engine.quitRequested()) break;
             if (options.frames && frames >= *options.frames) break;

@@ -279,9 +279,12 @@ struct GlRenderer::Impl {
     }
 
     GLuint Texture(const Texture2D* tex) {
-        if (!tex || tex->width <= 0 || tex->height <= 0 ||
-            tex->pixels.size() < static_cast<std::size_t>(tex->width) * tex->height * 4)
-            return whiteTexture;
+        if (!tex || tex->width <= 0 || tex->height <= 0) return whiteTexture;
+        if (tex->gpuHandle != 0 && tex->gpuRevision == tex->revision) {
+            glBindTexture(GL_TEXTURE_2D, tex->gpuHandle);
+            return tex->gpuHandle;
+        }
+        if (!tex->LoadPixels()) return whiteTexture;
         if (tex->gpuHandle == 0) {
             GLuint id = 0;
             glGenTextures(1, &id);
@@ -300,6 +303,7 @@ struct GlRenderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
             tex->gpuRevision = tex->revision;
+            tex->ReleaseDecodedPixels();  // on the GPU now; a file texture can decode again if need be
         }
         return tex->gpuHandle;
     }

@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "runtime/desktop/gl_context.h"
 #include "runtime/desktop/gl_renderer.h"
+#include "runtime/desktop/picture_digest.h"
 #include "runtime/desktop/sdl_input.h"
 #include "runtime/desktop/test_scene.h"
 #include "runtime/headless/script.h"
@@ -31,6 +32,9 @@ namespace hl {
 namespace {
 
 using WallClock = std::chrono::steady_clock;
+// Frames an unchanged picture is drawn before it is left standing: enough for a double- or
+// triple-buffered swap chain to hold it in every buffer, whatever the driver's swap does to them.
+constexpr int SwapChainBuffers = 3;
 
 void OpenUrlInBrowser(const std::string& url) {
     // Only web links reach the system's opener: a file or custom-scheme link from data stays closed.
@@ -132,9 +136,30 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
     std::sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.atSeconds < b.atSeconds; });
     std::size_t nextShot = 0;
     int exitCode = 0;
+    // A picture that stays the same (an idle home or result screen) is drawn until every buffer of the
+    // swap chain holds it, then not again until it changes; the swap goes on and keeps the pace.
+    std::uint64_t lastPicture = 0;
+    int samePictures = 0;
+    bool redrawNext = true;  // the window was uncovered, resized or a screenshot is due
+    std::int64_t skippedFrames = 0;
     {
         Engine engine;
         engine.SetRenderCallback([&]() {
+            bool moving = false;
+            PictureDigest picture;
+            picture.Add(renderer.SceneDigest(moving), drawableW, drawableH);
+#ifdef HL_HAS_CANVAS_RENDERER
+            picture.Add(CanvasDrawList::Main());
+            picture.Add(CanvasDrawList::Overlay());
+#endif
+            const bool same = !moving && !redrawNext && picture.value() == lastPicture;
+            samePictures = same ? samePictures + 1 : 0;
+            lastPicture = picture.value();
+            redrawNext = nextShot < shots.size();
+            if (samePictures >= SwapChainBuffers) {
+                ++skippedFrames;
+                return;
+            }
             renderer.RenderCameras(0, drawableW, drawableH);
 #ifdef HL_HAS_CANVAS_RENDERER
             if (canvasReady) {
@@ -172,9 +197,13 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
                     case AppSignal::Quit: running = false; break;
                     case AppSignal::Background: engine.SetApplicationPaused(true); break;
                     case AppSignal::Foreground: engine.SetApplicationPaused(false); break;
-                    case AppSignal::Resized: updateSizes(); break;
+                    case AppSignal::Resized:
+                        updateSizes();
+                        redrawNext = true;
+                        break;
                     case AppSignal::None: break;
                 }
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) redrawNext = true;
                 for (const InputEvent& ev : events) Input::Queue(ev);
             }
             if (!running) break;
@@ -222,6 +251,7 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
             last = end;
         }
         engine.Quit();
+        LogInfo("{} of {} frames showed an unchanged picture and were not drawn again.", skippedFrames, frames);
         HL_TRACE("run_end", {{"frames", frames}, {"seconds", Time::unscaledTime()}});
         Trace::Close();
         if (!engine.startFailure().empty()) {

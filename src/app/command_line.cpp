@@ -54,6 +54,9 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds");
     app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays");
     auto* windowOpt = app.add_option("--window", window, "Window size WxH (default 540x960)");
+    app.add_option("--from-reminder", o.fromReminder, "Launched by a tap on this reminder (set by the reminder itself)");
+    app.add_flag("--deliver-reminders", o.deliverReminders,
+                 "Show the reminders that are due and exit (for a user timer); quiet while a game runs");
     app.add_option("--resources", o.resourceDir, "Resource folder (default: the game's own)")->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);
@@ -119,6 +122,11 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
             return std::nullopt;
         }
         o.screenshots.push_back({*at, s.substr(colon + 1)});
+    }
+    if (!o.fromReminder.empty() &&
+        o.fromReminder.find_first_not_of("0123456789") != std::string::npos) {
+        message = "hoplark: --from-reminder wants a reminder number, got \"" + o.fromReminder + "\"";
+        return std::nullopt;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDirectory();
     exitCode = 0;

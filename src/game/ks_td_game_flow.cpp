@@ -1,6 +1,7 @@
 #include "game/ks_td_game_flow.h"
 
 #include "audio/ks_sound_fx_manager.h"
+#include "data/ks_daily_challenge_manager.h"
 #include "data/ks_data_manager.h"
 #include "game/ks_game_manager.h"
 #include "ui/ks_ui_navi.h"
@@ -82,6 +83,10 @@ void KSTDGameFlow::PlaySoundTDCoin() {
 }
 void KSTDGameFlow::PlaySoundTDCharacterDeadCollision() {
     if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundTDCharacterDeadCollision();
+}
+
+void KSTDGameFlow::UpdateJumpChallenge() {
+    if (KSDailyChallengeManager::Instance) KSDailyChallengeManager::Instance->UpdateJump();
 }
 
 }  // namespace game

@@ -27,6 +27,8 @@ struct RunOptions {
     int windowWidth = 540;
     int windowHeight = 960;
     std::string resourceDir;             // empty = built-in resources folder
+    std::string fromReminder;            // launched by a tap on this reminder
+    bool deliverReminders = false;       // show the reminders that are due, then exit
 };
 
 }  // namespace hl

@@ -12,6 +12,10 @@ public:
     void Enable();
     void Disable();
     void Continue(int price);
+    // A daily challenge started or was completed; status and type are member names.
+    void Progress(std::string_view progressStatus, std::string_view challengeType, int userLevel, int percent);
+    void LaunchWithLocalNotification();
+    void LaunchWithRemoteNotification();
 
     // Advert shows and clicks, with the placement's (and reward type's) enumerator names.
     void AdInterstitialShow(std::string_view placement);

@@ -137,6 +137,7 @@ struct ClockState {
     bool fixed = false;
     DateTime base;
     double unscaledAtSet = 0;
+    bool setWithEngine = false;  // which time source unscaledAtSet was read from
 };
 ClockState& TheClock() {
     static ClockState state;
@@ -165,6 +166,13 @@ DateTime SystemLocalNow() {
 DateTime Clock::Now() {
     ClockState& c = TheClock();
     if (!c.fixed) return SystemLocalNow();
+    // Set before the engine existed (the command line's --clock): the engine's unscaled time starts
+    // near 0, not where the steady clock stood, so the set time is taken as the engine's start.
+    const bool withEngine = CurrentImplOrNull() != nullptr;
+    if (withEngine != c.setWithEngine) {
+        c.setWithEngine = withEngine;
+        c.unscaledAtSet = UnscaledNow();
+    }
     return c.base.AddSeconds(UnscaledNow() - c.unscaledAtSet);
 }
 void Clock::Set(DateTime now) {
@@ -172,6 +180,7 @@ void Clock::Set(DateTime now) {
     c.fixed = true;
     c.base = now;
     c.unscaledAtSet = UnscaledNow();
+    c.setWithEngine = CurrentImplOrNull() != nullptr;
 }
 void Clock::Advance(double seconds) {
     // Dates stay within 0001..9999; a move past either end (or not a number) stops at the end.

@@ -10,6 +10,7 @@ void KSAnalyticsManager::Create() {}
 void KSAnalyticsManager::Enable() {}
 void KSAnalyticsManager::Disable() {}
 void KSAnalyticsManager::Continue(int) {}
+void KSAnalyticsManager::Share(std::string_view) {}
 
 void KSAnalyticsManager::Progress(std::string_view progressStatus, std::string_view challengeType, int userLevel,
                                   int /*percent*/) {

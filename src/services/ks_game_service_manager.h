@@ -11,6 +11,9 @@ public:
     void Create();
     void ReportScore(std::int64_t score);
     void SubmitAchievementPlayCount(double playCount);
+    // The platform's leaderboard and achievements views.
+    void ShowLeaderboardScore();
+    void ShowAchievements();
 };
 
 }  // namespace game

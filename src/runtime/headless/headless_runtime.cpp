@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/platform_state.h"
+#include "platform/engine/ui.h"
 #include "runtime/headless/script.h"
 
 namespace hl {
@@ -41,6 +42,8 @@ int RunHeadless(const RunOptions& options, std::vector<ScriptAction> actions, co
         const double dt = engine.DesiredFrameSeconds();
         if (!script.Update(now, engine)) break;
         if (hooks.beforeFrame) hooks.beforeFrame();
+        // Only a screenshot draws headless: the canvases build their draw list for that frame alone.
+        EventSystem::SetDrawListWanted(nextShot < shots.size() && shots[nextShot].atSeconds <= now + dt + 1e-9);
         engine.Frame(dt);
         now += dt;
         ++frames;
@@ -55,6 +58,7 @@ int RunHeadless(const RunOptions& options, std::vector<ScriptAction> actions, co
         }
     }
     engine.Quit();
+    EventSystem::SetDrawListWanted(true);
     HL_TRACE("run_end", {{"frames", frames}, {"seconds", now}});
     Trace::Close();
     if (!engine.startFailure().empty()) {

@@ -271,8 +271,8 @@ bool KSTDAutoplayer::Advance(Body& b, float& clearance, PoseOf&& poseOf) const {
     return !deadLineOn_ || b.y - b.camY > -deadLineDist_ + DeadLineMargin;
 }
 
-float KSTDAutoplayer::Finish(Body b, int k, int lastTap, float clearHard, float y0, float tapBelowVy) const {
-    float clearSoft = ClearCap;
+float KSTDAutoplayer::Finish(Body b, int k, int lastTap, float clearHard, float clearSoft, float y0,
+                             float tapBelowVy) const {
     const int hardEnd = lastTap + HardAfterLastTap;
     const int end = std::max(HorizonSteps, hardEnd);
     while (k < end) {
@@ -280,6 +280,23 @@ float KSTDAutoplayer::Finish(Body b, int k, int lastTap, float clearHard, float 
             Jump(b, oneTap_ ? 0.0f : (b.x > 0 ? -1.0f : 1.0f));
             lastTap = k;
         }
+        ++k;
+        if (!StepAhead(b, k, k <= hardEnd ? clearHard : clearSoft))
+            return (k <= hardEnd ? -1000.0f : -200.0f) + static_cast<float>(k);
+    }
+    return HardScore(clearHard, b.y - y0) + std::min(clearSoft, 1.0f);
+}
+
+float KSTDAutoplayer::FinishBoth(Body b, int k, int lastTap, float clearHard, float y0) const {
+    static_assert(HoverTapBelowVy < ClimbTapBelowVy, "the climbing continuation taps first");
+    float clearSoft = ClearCap;
+    const int hardEnd = lastTap + HardAfterLastTap;
+    const int end = std::max(HorizonSteps, hardEnd);
+    // Both continuations step alike until the climbing one would tap; from there each goes its way.
+    while (k < end) {
+        if (k >= hardEnd && k - lastTap >= PolicyTapGap && b.vy < ClimbTapBelowVy)
+            return std::max(Finish(b, k, lastTap, clearHard, clearSoft, y0, ClimbTapBelowVy),
+                            Finish(b, k, lastTap, clearHard, clearSoft, y0, HoverTapBelowVy));
         ++k;
         if (!StepAhead(b, k, k <= hardEnd ? clearHard : clearSoft))
             return (k <= hardEnd ? -1000.0f : -200.0f) + static_cast<float>(k);
@@ -356,8 +373,7 @@ void KSTDAutoplayer::Plan(const Body& now) {
                       [](const Candidate& a, const Candidate& c) { return a.hardScore > c.hardScore; });
     for (int i = 0; i < keep; ++i) {
         const Candidate& cand = candidates_[static_cast<std::size_t>(i)];
-        for (const float vy : {ClimbTapBelowVy, HoverTapBelowVy})
-            offer(Finish(cand.body, cand.k, cand.lastTap, cand.clear, now.y, vy), cand.course);
+        offer(FinishBoth(cand.body, cand.k, cand.lastTap, cand.clear, now.y), cand.course);
     }
     course_ = best;
     replanAt_ = frame_ + ReplanFrames;
@@ -375,7 +391,7 @@ float KSTDAutoplayer::Replay(const Body& now) const {
             if (!StepAhead(b, ++k, clear)) return -1000.0f + static_cast<float>(k);
         Jump(b, course_.dir[i]);
     }
-    return std::max(Finish(b, k, k, clear, now.y, ClimbTapBelowVy), Finish(b, k, k, clear, now.y, HoverTapBelowVy));
+    return FinishBoth(b, k, k, clear, now.y);
 }
 
 void KSTDAutoplayer::TrackSteps(const Body& now) {

@@ -90,7 +90,9 @@ private:
     void Plan(const Body& now);
     // A leaf of the plan tree from `b` after `k` steps, its last tap at step `lastTap`: the rise after
     // it, then a plain continuation to the horizon that taps once falling faster than `tapBelowVy`.
-    float Finish(Body b, int k, int lastTap, float clearHard, float y0, float tapBelowVy) const;
+    float Finish(Body b, int k, int lastTap, float clearHard, float clearSoft, float y0, float tapBelowVy) const;
+    // The better of the climbing and the hovering continuation, their common first steps taken once.
+    float FinishBoth(Body b, int k, int lastTap, float clearHard, float y0) const;
     // The score of the plan being followed, replayed from now.
     float Replay(const Body& now) const;
     void TrackSteps(const Body& now);

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/install_paths.h"
 #include "platform/engine/clock.h"
 
 namespace hl {
@@ -42,26 +43,40 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     CLI::App app{"Hop Lark: climb the shaft, dodge the lines, chain the coins."};
     std::string seed, clock, language, window, resources, frames, seconds;
     std::vector<std::string> shots;
-    app.add_flag("--headless", o.headless, "Run without a window on a fixed frame clock");
-    auto* dataDirOpt = app.add_option("--data-dir", o.dataDir, "Folder for saves (default: the user's data folder)");
-    auto* seedOpt = app.add_option("--seed", seed, "Random seed");
-    auto* clockOpt = app.add_option("--clock", clock, "Local time to start the clock at, e.g. 2026-12-22T09:00:00");
-    auto* langOpt = app.add_option("--lang", language, "Language by English name, e.g. Korean");
-    app.add_option("--script", o.scriptFile, "Timed input script")->check(CLI::ExistingFile);
-    app.add_option("--trace", o.traceFile, "Write a JSON-lines trace here");
-    app.add_option("--screenshot-at", shots, "SECONDS:FILE.png (repeatable)");
-    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames");
-    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds");
-    app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays");
-    auto* windowOpt = app.add_option("--window", window, "Window size WxH (default 540x960)");
-    app.add_option("--from-reminder", o.fromReminder, "Launched by a tap on this reminder (set by the reminder itself)");
+    app.set_version_flag("--version", std::string("hoplark ") + HOPLARK_VERSION, "Print the version and exit");
+    app.add_flag("--headless", o.headless, "Run without a window on a fixed frame clock (default: a window)");
+    auto* dataDirOpt = app.add_option("--data-dir", o.dataDir, "Folder for saves (default: " + DefaultDataDirectory() + ")");
+    app.add_option("--config-dir", o.configDir,
+                   "Folder for this machine's window and key settings (default: " + DefaultConfigDirectory() + ")");
+    auto* seedOpt = app.add_option("--seed", seed, "Random seed (default: from the clock)");
+    auto* clockOpt = app.add_option("--clock", clock,
+                                    "Local time to start the clock at, e.g. 2026-12-22T09:00:00 (default: now)");
+    auto* langOpt = app.add_option("--lang", language, "Language by English name, e.g. Korean (default: the last one chosen)");
+    app.add_option("--script", o.scriptFile, "Timed input script (default: none)")->check(CLI::ExistingFile);
+    app.add_option("--trace", o.traceFile, "Write a JSON-lines trace here (default: none)");
+    app.add_option("--screenshot-at", shots, "SECONDS:FILE.png, repeatable (default: none)");
+    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames (default: no limit)");
+    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds (default: 30 headless, none in a window)");
+    app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays (default: off)");
+    auto* windowOpt = app.add_option("--window", window, "Window size WxH (default: as last left, else 540x960)");
+    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (default: as last left; F11 or Alt+Enter toggles)");
+    app.add_option("--from-reminder", o.fromReminder,
+                   "Launched by a tap on this reminder (set by the reminder itself; default: none)");
     app.add_flag("--deliver-reminders", o.deliverReminders,
-                 "Show the reminders that are due and exit (for a user timer); quiet while a game runs");
-    app.add_option("--resources", o.resourceDir, "Resource folder (default: the game's own)")->check(CLI::ExistingDirectory);
+                 "Show the reminders that are due and exit (for a user timer); quiet while a game runs (default: off)");
+    app.add_option("--resources", o.resourceDir,
+                   "Resource folder (default: ../share/hoplark next to the program)")->check(CLI::ExistingDirectory);
+    app.add_option("--cloud", o.cloudUrl, "Shared cloud store, redis://host:port; password from the config file (default: the embedded store)");
+    app.add_option("--cloud-player", o.cloudPlayer, "Join a cloud player by its id or link code (default: this machine's own player)");
+    app.add_flag("--cloud-link-code", o.cloudLinkCode, "Print this player's link code for another machine (default: off)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         message = app.help();
+        exitCode = 0;
+        return std::nullopt;
+    } catch (const CLI::CallForVersion&) {
+        message = std::string("hoplark ") + HOPLARK_VERSION;
         exitCode = 0;
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
@@ -113,6 +128,7 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
         }
         o.windowWidth = *w;
         o.windowHeight = *h;
+        o.windowSizeGiven = true;
     }
     for (const std::string& s : shots) {
         const auto colon = s.find(':');
@@ -129,6 +145,8 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
         return std::nullopt;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDirectory();
+    if (o.configDir.empty()) o.configDir = DefaultConfigDirectory();
+    o.cacheDir = DefaultCacheDirectory();
     exitCode = 0;
     return o;
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "app/command_line.h"
+#include "app/install_paths.h"
 #include "app/deliver_reminders.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
@@ -15,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
 #include "platform/engine/ui.h"
+#include "platform/local/cloud/shared_cloud.h"
 #include "platform/localization.h"
 #include "platform/local/notifications/desktop_notification_service.h"
 #include "platform/native_services.h"
@@ -25,8 +27,10 @@
 namespace {
 
 void ApplyCommonOptions(const hl::RunOptions& o) {
-    if (!o.resourceDir.empty()) hl::Resources::SetRoot(o.resourceDir);
+    hl::Resources::SetRoot(o.resourceDir);
     hl::Platform().persistentDataPath = o.dataDir;
+    hl::Platform().configPath = o.configDir;
+    hl::Platform().cachePath = o.cacheDir;
     if (o.seed) hl::Random::InitState(*o.seed);
     else hl::Random::InitState(static_cast<std::uint64_t>(hl::Clock::Now().ticks));
     if (o.clock) hl::Clock::Set(*hl::DateTime::Parse(*o.clock));
@@ -43,6 +47,13 @@ int main(int argc, char** argv) {
         std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message.c_str());
         return exitCode;
     }
+    const auto resources = hl::FindResourceRoot(options->resourceDir, hl::ExecutablePath(), message);
+    if (!resources) {
+        // A wrong --resources is a bad argument; an installed game without its resources cannot start.
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return options->resourceDir.empty() ? 1 : 2;
+    }
+    options->resourceDir = *resources;
     // A bad script is a bad argument: refused before any window opens.
     auto script = hl::LoadScriptFile(options->scriptFile, message);
     if (!script) {
@@ -91,6 +102,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!options->fromReminder.empty()) hl::LocalNotificationService::SetLaunchReminder(options->fromReminder);
+
+    // A shared cloud store when asked for; otherwise the embedded one in the data folder.
+    std::string cloudError, linkCode;
+    std::unique_ptr<hl::CloudKeyValueStore> cloud = hl::cloud::OpenSharedStore(
+        {options->cloudUrl, options->cloudPlayer, options->cloudLinkCode}, cloudError, linkCode);
+    if (!cloudError.empty()) {
+        std::fprintf(stderr, "hoplark: %s\n", cloudError.c_str());
+        return 2;
+    }
+    if (!linkCode.empty()) std::printf("Link code for another machine (valid for a day): %s\n", linkCode.c_str());
+    if (cloud) hl::CloudKeyValueStore::SetCurrent(cloud.get());
+    struct CloudRelease {
+        hl::CloudKeyValueStore* store;
+        ~CloudRelease() {
+            if (!store) return;
+            store->Flush(1500);
+            hl::CloudKeyValueStore::SetCurrent(nullptr);
+        }
+    } release{cloud.get()};
 
     // Script "click" lines find their targets on the UI canvas.
     // "Ads/..." paths are the advert overlay's controls (close button, the advert itself).

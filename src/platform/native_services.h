@@ -1,6 +1,8 @@
 #pragma once
 // Phone services the game reaches through the native layer: the cloud key-value store, a small store
-// the platform keeps in step across the player's devices, and local notifications (reminders).
+// the platform keeps in step across the player's devices (on the desktop: an embedded store in the
+// data folder, or a player's hash on a shared Redis server, platform/local/cloud/), and local
+// notifications (reminders).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +37,11 @@ public:
 
     virtual void Initialise() {}
     virtual void Synchronise() {}
+    // The frame loop's turn for stores that talk to a server (never blocks); completions and the
+    // events below are delivered from here.
+    virtual void Poll() {}
+    // Sends what is still unsent, waiting at most this long (at quit).
+    virtual void Flush(int /*maxMilliseconds*/) {}
 
     // Events, delivered on the main thread: changed from elsewhere (reason, keys), synchronised.
     std::function<void(int reason, const std::vector<std::string>& changedKeys)> onChangedExternally;

@@ -10,7 +10,13 @@ void KSAnalyticsManager::Create() {}
 void KSAnalyticsManager::Enable() {}
 void KSAnalyticsManager::Disable() {}
 void KSAnalyticsManager::Continue(int) {}
-void KSAnalyticsManager::Share(std::string_view) {}
+// Until the back-ends arrive the trace records what they would be sent.
+void KSAnalyticsManager::BuyCharacter(std::string_view characterName) {
+    HL_TRACE("analytics", {{"name", "BuyCharacter"}, {"params", {{"characterName", std::string(characterName)}}}});
+}
+void KSAnalyticsManager::Share(std::string_view shareType) {
+    HL_TRACE("analytics", {{"name", "Share"}, {"params", {{"type", std::string(shareType)}}}});
+}
 
 void KSAnalyticsManager::Progress(std::string_view progressStatus, std::string_view challengeType, int userLevel,
                                   int /*percent*/) {

@@ -12,6 +12,7 @@ public:
     void Enable();
     void Disable();
     void Continue(int price);
+    void BuyCharacter(std::string_view characterName);
     void Share(std::string_view shareType);
     // A daily challenge started or was completed; status and type are member names.
     void Progress(std::string_view progressStatus, std::string_view challengeType, int userLevel, int percent);

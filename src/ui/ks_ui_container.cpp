@@ -9,6 +9,7 @@
 #include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_scene_panel.h"
 #include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_character_panel.h"
 #include "ui/screens/ks_ui_daily_challenge_panel.h"
 #include "ui/screens/ks_ui_daily_reward_panel.h"
 #include "ui/screens/ks_ui_settings_panel.h"
@@ -28,6 +29,7 @@ void KSUIContainer::Create() {
     if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->Create();
     if (KSUIDialogPanel::Instance) KSUIDialogPanel::Instance->Create();
     if (KSUIGDPRPanel::Instance) KSUIGDPRPanel::Instance->Create();
+    if (KSUICharacterPanel::Instance) KSUICharacterPanel::Instance->Create();
     if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->Create();
     if (KSUIDailyChallengePanel::Instance) KSUIDailyChallengePanel::Instance->Create();
     if (KSUIDailyRewardPanel::Instance) KSUIDailyRewardPanel::Instance->Create();

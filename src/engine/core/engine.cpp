@@ -394,6 +394,7 @@ void Engine::Impl::Step(double unscaledDelta) {
     input.down.fill(false);
     input.up.fill(false);
     input.pointerDown = input.pointerUp = false;
+    input.wheel = 0;
     for (const InputEvent& ev : input.current) {
         const auto k = static_cast<std::size_t>(ev.key);
         switch (ev.type) {
@@ -403,6 +404,7 @@ void Engine::Impl::Step(double unscaledDelta) {
             case InputEventType::PointerUp: input.pointerUp = true; input.pointerHeld = false; input.pointer = ev.position; break;
             case InputEventType::PointerMove: input.pointer = ev.position; break;
             case InputEventType::PointerExit: input.pointerHeld = false; break;
+            case InputEventType::Wheel: input.wheel += ev.position.y; break;
         }
     }
 
@@ -493,6 +495,7 @@ bool Time::inFixedStep() { return CurrentImpl().time.inFixedStep; }
 int Application::targetFrameRate() { return Platform().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { Platform().targetFrameRate = fps; }
 const std::string& Application::persistentDataPath() { return Platform().persistentDataPath; }
+const std::string& Application::temporaryCachePath() { return Platform().cachePath; }
 std::string Application::systemLanguage() { return Platform().systemLanguage; }
 void Application::OpenURL(std::string_view url) {
     HL_TRACE("open_url", {{"url", std::string(url)}});
@@ -529,6 +532,7 @@ bool Input::GetMouseButton(int button) { return button == 0 && CurrentImpl().inp
 bool Input::GetMouseButtonDown(int button) { return button == 0 && CurrentImpl().input.pointerDown; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && CurrentImpl().input.pointerUp; }
 Vector2 Input::mousePosition() { return CurrentImpl().input.pointer; }
+float Input::mouseWheel() { return CurrentImpl().input.wheel; }
 const std::vector<InputEvent>& Input::events() { return CurrentImpl().input.current; }
 void Input::Queue(const InputEvent& event) { CurrentImpl().input.queued.push_back(event); }
 void Input::SetEventFilter(InputEventFilter* filter) { CurrentImpl().input.filter = filter; }

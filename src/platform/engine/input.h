@@ -7,9 +7,12 @@
 
 namespace hl {
 
-enum class KeyCode : std::uint8_t { None, Escape, Left, Right, Up, Down, Space, Return, Count };
+// Keys as the game reads them. Escape is the back key; Jump and Pause come from whatever keys or pad buttons
+// the player has bound to them; Up, Down and Return also move and press the screens' focus.
+enum class KeyCode : std::uint8_t { None, Escape, Left, Right, Up, Down, Space, Return, Jump, Pause, Count };
 
-enum class InputEventType : std::uint8_t { PointerDown, PointerUp, PointerMove, PointerExit, KeyDown, KeyUp };
+// Wheel: position.y holds the notches turned this event (positive away from the player, i.e. up).
+enum class InputEventType : std::uint8_t { PointerDown, PointerUp, PointerMove, PointerExit, KeyDown, KeyUp, Wheel };
 
 struct InputEvent {
     InputEventType type = InputEventType::PointerDown;
@@ -34,6 +37,7 @@ struct Input {
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mousePosition();  // screen pixels, origin bottom-left
+    static float mouseWheel();       // wheel notches turned this frame, positive up
     // This frame's events in arrival order.
     static const std::vector<InputEvent>& events();
     // Runtimes and scripts queue events; they are applied at the start of the next frame.

@@ -25,6 +25,7 @@ struct Application {
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
     static const std::string& persistentDataPath();
+    static const std::string& temporaryCachePath();  // "" when this run keeps no cache
     static std::string systemLanguage();  // English name, e.g. "Korean"; "English" when unknown
     static void OpenURL(std::string_view url);
     static void Quit();

@@ -845,7 +845,7 @@ bool GlRenderer::ReadScreen(int& width, int& height, std::vector<std::uint8_t>& 
     if (!ready_ || screenWidth_ <= 0 || screenHeight_ <= 0) return false;
     width = screenWidth_;
     height = screenHeight_;
-    ReadFramebuffer(0, width, height, out);
+    ReadFramebuffer(screenFbo_, width, height, out);
     return true;
 }
 

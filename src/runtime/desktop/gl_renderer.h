@@ -42,6 +42,8 @@ public:
 
     // The size of the default framebuffer, for ReadScreen.
     void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
+    // The framebuffer the game's picture is in (0, or the letterboxed game's own), for ReadScreen.
+    void SetScreenFramebuffer(unsigned fbo) { screenFbo_ = fbo; }
 
     bool RenderCameraToTexture(Camera& camera, RenderTexture& target) override;
     bool ReadScreen(int& width, int& height, std::vector<std::uint8_t>& out) override;
@@ -61,6 +63,7 @@ private:
     bool ready_ = false;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    unsigned screenFbo_ = 0;
 };
 
 }  // namespace hl

@@ -10,6 +10,7 @@
 #include "ui/ks_ui_container.h"
 #include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_character_panel.h"
 #include "ui/screens/ks_ui_daily_challenge_panel.h"
 #include "ui/screens/ks_ui_daily_reward_panel.h"
 
@@ -139,6 +140,17 @@ void KSUIHomeMenuBtn::Hide() { hl::Tween::Cancel(gameObject()); }
 
 // Screens behind these buttons are not in the game yet: the refused tap says so.
 void KSUIHomeMenuBtn::OnClick() { PlayClickWarning(); }
+
+void KSUIHomeMenuCharacterBtn::OnClick() {
+    KSUICharacterPanel* panel = KSUICharacterPanel::Instance;
+    if (!panel || panel->isShown()) {
+        PlayClickWarning();
+        return;
+    }
+    PlayClickNormal();
+    if (KSUIContainer::Instance) KSUIContainer::Instance->HideLastShownScenePanel(false);
+    panel->Show();
+}
 
 void KSUIHomeMenuLeaderboardBtn::OnClick() {
     PlayClickNormal();

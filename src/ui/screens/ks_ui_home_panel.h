@@ -59,7 +59,10 @@ public:
     virtual void OnClick();
 };
 
-class KSUIHomeMenuCharacterBtn : public KSUIHomeMenuBtn {};
+class KSUIHomeMenuCharacterBtn : public KSUIHomeMenuBtn {
+public:
+    void OnClick() override;
+};
 class KSUIHomeMenuNoAdsBtn : public KSUIHomeMenuBtn {};
 class KSUIHomeMenuLeaderboardBtn : public KSUIHomeMenuBtn {
 public:

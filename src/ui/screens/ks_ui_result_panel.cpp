@@ -10,6 +10,7 @@
 #include "platform/localization.h"
 #include "platform/tween.h"
 #include "services/ks_analytics_manager.h"
+#include "services/ks_social_share.h"
 #include "services/ks_game_service_manager.h"
 #include "ui/ks_ui_container.h"
 #include "ui/ks_ui_navi.h"
@@ -401,14 +402,9 @@ void KSUIResultShareBtn::Hide() {
 void KSUIResultShareBtn::OnClick() {
     PlayClickNormal();
     const std::int64_t score = KSDataManager::Instance ? KSDataManager::Instance->GetCurrentScore() : 0;
-    const std::string text = "I just scored " + std::to_string(score) + " points! #Hoplark @KESTRO ";
-    HL_TRACE("share", {{"from", "Result"}, {"text", text}});
-    // The share sheet comes with the social services; the request is complete here.
-    FinishedSharing(false);
-}
-
-void KSUIResultShareBtn::FinishedSharing(bool) {
-    if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Share("Result");
+    // The picture is the one taken when the character died.
+    ShareThrough("Result", hl::ShareView::Sheet, ResultShareText(score),
+                 KSGameManager::Instance ? KSGameManager::Instance->shareScreenShotTexture2D : nullptr, ShareTypeResult);
 }
 
 // ---- lure area ----

@@ -139,7 +139,6 @@ public:
     void OnEnable() override;
     void Update() override;  // refits the picture after a live resize
     void OnClick();
-    void FinishedSharing(bool shared);
 
 private:
     // The picture covers its frame with the screen's proportions.

@@ -39,6 +39,7 @@ struct PointerState {
 };
 
 struct UiState : FramePhaseListener {
+    bool drawListWanted = true;
     std::vector<Canvas*> canvases;
     std::vector<Canvas*> sorted;
     std::vector<RaycastEntry> raycast;
@@ -527,9 +528,19 @@ void UiCanvasLateUpdate() {
     if (s.lastDrawnFrame == Time::frameCount()) return;
     s.lastDrawnFrame = Time::frameCount();
     CanvasDrawList& list = CanvasDrawList::Main();
+    if (!s.drawListWanted) {
+        RunPass(nullptr);
+        return;
+    }
     list.BeginFrame(static_cast<float>(std::max(1, Screen::height())) / kCanvasReferenceHeight);
     RunPass(&list);
     if (s.focused) DrawFocusRing(list);
+}
+
+void EventSystem::SetDrawListWanted(bool wanted) {
+    UiState& s = State();
+    if (s.drawListWanted && !wanted) CanvasDrawList::Main().Clear();  // nothing stale is left to draw
+    s.drawListWanted = wanted;
 }
 
 // ---- EventSystem ----

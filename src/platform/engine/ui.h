@@ -335,6 +335,10 @@ struct EventSystem {
     static void DrawAll(CanvasDrawList& list);
     // Lays out every canvas without drawing.
     static void LayoutAll();
+    // Whether the canvases build CanvasDrawList::Main each frame (on by default). A runtime that will
+    // not draw the coming frame (headless, no screenshot due) turns it off: layout, raycasts and clicks
+    // go on, and no text is laid out for drawing.
+    static void SetDrawListWanted(bool wanted);
     static const PointerEventData* pointer(int pointerId);
     // Clicks counted since launch (tests and tools).
     static std::int64_t clickCount();

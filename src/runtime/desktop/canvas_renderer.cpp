@@ -119,10 +119,9 @@ void CanvasRenderer::Shutdown() {
 }
 
 std::uint32_t CanvasRenderer::Upload(const Texture2D& texture) {
-    if (texture.width <= 0 || texture.height <= 0 ||
-        texture.pixels.size() < static_cast<std::size_t>(texture.width) * texture.height * 4)
-        return 0;
+    if (texture.width <= 0 || texture.height <= 0) return 0;
     if (texture.gpuHandle != 0 && texture.gpuRevision == texture.revision) return texture.gpuHandle;
+    if (!texture.LoadPixels()) return 0;
     GLuint name = texture.gpuHandle;
     const bool fresh = name == 0;
     if (fresh) glGenTextures(1, &name);
@@ -139,6 +138,7 @@ std::uint32_t CanvasRenderer::Upload(const Texture2D& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     texture.gpuHandle = name;
     texture.gpuRevision = texture.revision;
+    texture.ReleaseDecodedPixels();  // on the GPU now; a file texture can decode again if need be
     return name;
 }
 

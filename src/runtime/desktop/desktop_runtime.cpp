@@ -18,6 +18,7 @@
 #include "runtime/desktop/desktop_window.h"
 #include "runtime/desktop/gl_context.h"
 #include "runtime/desktop/gl_renderer.h"
+#include "runtime/desktop/picture_digest.h"
 #include "runtime/desktop/sdl_input.h"
 #include "runtime/desktop/test_scene.h"
 #include "runtime/headless/script.h"
@@ -35,6 +36,9 @@ namespace hl {
 namespace {
 
 using WallClock = std::chrono::steady_clock;
+// Frames an unchanged picture is drawn before it is left standing: enough for a double- or
+// triple-buffered swap chain to hold it in every buffer, whatever the driver's swap does to them.
+constexpr int SwapChainBuffers = 3;
 
 void OpenUrlInBrowser(const std::string& url) {
     // Only web links reach the system's opener: a file or custom-scheme link from data stays closed.
@@ -169,9 +173,33 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
     std::sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.atSeconds < b.atSeconds; });
     std::size_t nextShot = 0;
     int exitCode = 0;
+    // A picture that stays the same (an idle home or result screen) is drawn until every buffer of the
+    // swap chain holds it, then not again until it changes; the swap goes on and keeps the pace.
+    std::uint64_t lastPicture = 0;
+    int samePictures = 0;
+    bool redrawNext = true;  // the window was uncovered, resized or a screenshot is due
+    std::int64_t skippedFrames = 0;
     {
         Engine engine;
         engine.SetRenderCallback([&]() {
+            bool moving = false;
+            PictureDigest picture;
+            picture.Add(renderer.SceneDigest(moving), game.width, game.height, drawableW, drawableH);
+#ifdef HL_HAS_CANVAS_RENDERER
+            picture.Add(CanvasDrawList::Main());
+            picture.Add(CanvasDrawList::Overlay());
+#endif
+            const bool same = !moving && !redrawNext && picture.value() == lastPicture;
+            samePictures = same ? samePictures + 1 : 0;
+            lastPicture = picture.value();
+            redrawNext = nextShot < shots.size();
+            // In the game's own framebuffer the picture stands as drawn; drawn straight on the screen, it
+            // must first be in every buffer of the swap chain.
+            if (samePictures >= (gameFbo ? 1 : SwapChainBuffers)) {
+                ++skippedFrames;
+                if (gameFbo) PresentLetterboxed(gameFbo, game, drawableW, drawableH);
+                return;
+            }
             renderer.RenderCameras(gameFbo, game.width, game.height);
 #ifdef HL_HAS_CANVAS_RENDERER
             if (canvasReady) {
@@ -216,17 +244,20 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
                     case AppSignal::Foreground: engine.SetApplicationPaused(false); break;
                     case AppSignal::Resized:
                         updateSizes();
+                        redrawNext = true;
                         window.NoteGeometry();
                         break;
                     case AppSignal::Moved: window.NoteGeometry(); break;
                     case AppSignal::ToggleFullscreen:
                         window.ToggleFullscreen();
                         updateSizes();
+                        redrawNext = true;
                         break;
                     case AppSignal::PadAdded: pads.Open(e.cdevice.which); break;
                     case AppSignal::PadRemoved: pads.Close(e.cdevice.which); break;
                     case AppSignal::None: break;
                 }
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) redrawNext = true;
                 for (const InputEvent& ev : events) Input::Queue(ev);
             }
             if (!running) break;
@@ -261,6 +292,9 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
                 else SDL_EnableScreenSaver();
             }
             SDL_GL_SwapWindow(gl.window);
+            if (frames == 1)  // for launch-time measurements (bench/report.py reads this line)
+                LogInfo("First frame shown (steady clock {:.6f} s).",
+                        std::chrono::duration<double>(WallClock::now().time_since_epoch()).count());
 
             if (engine.quitRequested()) break;
             if (options.frames && frames >= *options.frames) break;
@@ -276,6 +310,7 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
         }
         window.Save();
         engine.Quit();
+        LogInfo("{} of {} frames showed an unchanged picture and were not drawn again.", skippedFrames, frames);
         HL_TRACE("run_end", {{"frames", frames}, {"seconds", Time::unscaledTime()}});
         Trace::Close();
         if (!engine.startFailure().empty()) {

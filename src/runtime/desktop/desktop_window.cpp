@@ -27,7 +27,7 @@ std::vector<SDL_Rect> Displays() {
 
 void SetIcon(SDL_Window* window) {
     auto icon = Resources::Load<Texture2D>(IconPath);
-    if (!icon || icon->width <= 0) return;
+    if (!icon || icon->width <= 0 || !icon->LoadPixels()) return;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon->width, icon->height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return;
     // Textures keep their first row at the bottom; the window icon wants it on top.

@@ -34,6 +34,9 @@ public:
     void RenderCameras(unsigned fbo, int width, int height);
     // Draws one camera into framebuffer `fbo` (its viewport rect applied).
     void RenderCamera(Camera& camera, unsigned fbo, int width, int height);
+    // A digest of what RenderCameras would draw now: cameras, light, renderers with their meshes,
+    // materials and textures. `moving` is set when something changes by itself (particles, trails).
+    std::uint64_t SceneDigest(bool& moving);
     // RGBA8 rows, bottom first, from framebuffer `fbo`.
     static void ReadFramebuffer(unsigned fbo, int width, int height, std::vector<std::uint8_t>& out);
 

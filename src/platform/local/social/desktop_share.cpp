@@ -101,7 +101,7 @@ ShareFiles WriteShareFiles(const fs::path& folder, std::string_view stem, std::s
     out.textFile = textFile;
     // A screenshot that was never taken is all clear pixels: there is no picture to keep.
     bool drawn = false;
-    if (picture)
+    if (picture && picture->LoadPixels())
         for (std::size_t i = 3; i < picture->pixels.size() && !drawn; i += 4) drawn = picture->pixels[i] != 0;
     if (drawn && picture->width > 0) {
         const std::string png = base.string() + ".png";

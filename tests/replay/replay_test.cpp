@@ -106,6 +106,8 @@ std::vector<nlohmann::json> FromFirstPlayBegin(const std::string& path) {
             if (e.value("event", "") == "state" && e.value("state", "") == "PlayBegin") origin = e["frame"].get<std::int64_t>();
             else continue;
         }
+        // The built-in player's own key choices are its input, which a replay takes from the record instead.
+        if (e.value("event", "") == "autoplay_key") continue;
         e["frame"] = e["frame"].get<std::int64_t>() - origin;
         e.erase("t");
         out.push_back(std::move(e));

@@ -1,6 +1,7 @@
 #include "runtime/desktop/audio_sdl.h"
 
 #include <cmath>
+#include <system_error>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -22,25 +23,59 @@ SdlAudioBackend::~SdlAudioBackend() { Shutdown(); }
 bool SdlAudioBackend::OpenMixer() {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // waits for the driver's threads: ~100 ms on some
         return false;
     }
+    Mix_Init(MIX_INIT_OGG);
+    Mix_AllocateChannels(kChannels);
     return true;
+}
+
+SdlAudioBackend::Opening SdlAudioBackend::OpenDevice() {
+    Opening result;
+    result.opened = OpenMixer();
+    if (!result.opened) result.failure = SDL_GetError();  // SDL's errors are per thread
+    return result;
 }
 
 bool SdlAudioBackend::Init() {
     if (open_) return true;
-    if (!OpenMixer()) {
-        const std::string reason = SDL_GetError();
-        // No sound card (or no driver): the game runs on, silently.
+    if (opening()) {
+        helper_.join();
+        return Finish(helperResult_);
+    }
+    return Finish(OpenDevice());
+}
+
+void SdlAudioBackend::OpenInBackground() {
+    if (open_ || opening()) return;
+    helperDone_.store(false, std::memory_order_relaxed);
+    helper_ = std::thread([this] {
+        helperResult_ = OpenDevice();
+        helperDone_.store(true, std::memory_order_release);
+    });
+}
+
+bool SdlAudioBackend::Poll() {
+    if (open_) return true;
+    if (!opening()) return false;
+    if (!helperDone_.load(std::memory_order_acquire)) return true;
+    helper_.join();
+    return Finish(helperResult_);
+}
+
+bool SdlAudioBackend::Finish(const Opening& result) {
+    if (!result.opened) {
+        // No sound card (or no driver): the game runs on, silently. The dummy driver opens at once.
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!OpenMixer()) {
             LogError("Sound cannot start ({}); running silently.", SDL_GetError());
+            waiting_ = {};
             return false;
         }
         static bool told = false;
         if (!told) {
-            LogWarning("No sound device; running silently. ({})", reason);
+            LogWarning("No sound device; running silently. ({})", result.failure);
             told = true;
         }
         silent_ = true;
@@ -48,14 +83,26 @@ bool SdlAudioBackend::Init() {
     const char* name = SDL_GetCurrentAudioDriver();
     driver_ = name ? name : "";
     if (driver_ == "dummy") silent_ = true;
-    Mix_Init(MIX_INIT_OGG);
-    Mix_AllocateChannels(kChannels);
     channels_.assign(kChannels, {});
     open_ = true;
+    if (waiting_.source) {
+        const WaitingMusic w = waiting_;
+        waiting_ = {};
+        if (Mix_Music* music = Music(w.file); music && Mix_PlayMusic(music, -1) == 0) {
+            Mix_VolumeMusic(MixVolume(w.volume));
+            if (w.paused) Mix_PauseMusic();
+            musicOwner_ = w.source;
+        }
+    }
     return true;
 }
 
 void SdlAudioBackend::Shutdown() {
+    if (opening()) {
+        helper_.join();  // a device still opening is closed like an open one
+        if (helperResult_.opened) open_ = true;
+    }
+    waiting_ = {};
     if (!open_) return;
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
@@ -79,11 +126,11 @@ Mix_Chunk* SdlAudioBackend::Chunk(const AudioClip& clip) {
     return chunk;
 }
 
-Mix_Music* SdlAudioBackend::Music(const AudioClip& clip) {
-    if (auto it = music_.find(clip.filePath); it != music_.end()) return it->second;
-    Mix_Music* music = Mix_LoadMUS(clip.filePath.c_str());
-    if (!music) LogError("Cannot decode the music {}: {}", clip.filePath, Mix_GetError());
-    music_[clip.filePath] = music;
+Mix_Music* SdlAudioBackend::Music(const std::string& file) {
+    if (auto it = music_.find(file); it != music_.end()) return it->second;
+    Mix_Music* music = Mix_LoadMUS(file.c_str());
+    if (!music) LogError("Cannot decode the music {}: {}", file, Mix_GetError());
+    music_[file] = music;
     return music;
 }
 
@@ -107,10 +154,14 @@ void SdlAudioBackend::StopMain(const AudioSource& source) {
 }
 
 void SdlAudioBackend::Play(AudioSource& source, const AudioClip& clip, bool loop, float volume) {
-    if (!open_) return;
+    if (!open_) {
+        if (loop && opening()) waiting_ = {&source, clip.filePath, volume, false};
+        else if (Waiting(source)) waiting_ = {};
+        return;
+    }
     StopMain(source);
     if (loop) {
-        Mix_Music* music = Music(clip);
+        Mix_Music* music = Music(clip.filePath);
         if (!music) return;
         if (musicOwner_ && musicOwner_ != &source) LogInfo("A second looping source takes over the music.");
         if (Mix_PlayMusic(music, -1) != 0) {
@@ -134,21 +185,30 @@ void SdlAudioBackend::Play(AudioSource& source, const AudioClip& clip, bool loop
 }
 
 void SdlAudioBackend::Pause(AudioSource& source) {
-    if (!open_) return;
+    if (!open_) {
+        if (Waiting(source)) waiting_.paused = true;
+        return;
+    }
     if (musicOwner_ == &source) Mix_PauseMusic();
     const int ch = MainChannel(source);
     if (ch >= 0) Mix_Pause(ch);
 }
 
 void SdlAudioBackend::UnPause(AudioSource& source) {
-    if (!open_) return;
+    if (!open_) {
+        if (Waiting(source)) waiting_.paused = false;
+        return;
+    }
     if (musicOwner_ == &source && Mix_PausedMusic()) Mix_ResumeMusic();
     const int ch = MainChannel(source);
     if (ch >= 0 && Mix_Paused(ch)) Mix_Resume(ch);
 }
 
 void SdlAudioBackend::Stop(AudioSource& source) {
-    if (!open_) return;
+    if (!open_) {
+        if (Waiting(source)) waiting_ = {};
+        return;
+    }
     if (musicOwner_ == &source) {
         Mix_HaltMusic();
         musicOwner_ = nullptr;
@@ -175,14 +235,17 @@ void SdlAudioBackend::PlayOneShot(AudioSource& source, const AudioClip& clip, fl
 }
 
 void SdlAudioBackend::SetVolume(AudioSource& source, float volume) {
-    if (!open_) return;
+    if (!open_) {
+        if (Waiting(source)) waiting_.volume = volume;
+        return;
+    }
     if (musicOwner_ == &source) Mix_VolumeMusic(MixVolume(volume));
     const int ch = MainChannel(source);
     if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
 }
 
 bool SdlAudioBackend::IsPlaying(const AudioSource& source) const {
-    if (!open_) return false;
+    if (!open_) return Waiting(source) && !waiting_.paused;
     if (musicOwner_ == &source && Mix_PlayingMusic() && !Mix_PausedMusic()) return true;
     for (std::size_t c = 0; c < channels_.size(); ++c) {
         const int ch = static_cast<int>(c);
@@ -192,7 +255,7 @@ bool SdlAudioBackend::IsPlaying(const AudioSource& source) const {
 }
 
 bool SdlAudioBackend::IsPaused(const AudioSource& source) const {
-    if (!open_) return false;
+    if (!open_) return Waiting(source) && waiting_.paused;
     if (musicOwner_ == &source && Mix_PausedMusic()) return true;
     const int ch = MainChannel(source);
     return ch >= 0 && Mix_Paused(ch);
@@ -200,13 +263,32 @@ bool SdlAudioBackend::IsPaused(const AudioSource& source) const {
 
 void SdlAudioBackend::Release(AudioSource& source) { Stop(source); }
 
+namespace {
+SdlAudioBackend* installed = nullptr;  // the backend InstallSdlAudio put in, while it is current
+}  // namespace
+
 bool InstallSdlAudio() {
     auto backend = std::make_unique<SdlAudioBackend>();
-    if (!backend->Init()) return false;
+    try {
+        backend->OpenInBackground();
+    } catch (const std::system_error& e) {
+        LogWarning("Sound cannot open in the background ({}); opening it now.", e.what());
+        if (!backend->Init()) return false;
+    }
+    installed = backend.get();
     AudioBackend::Install(std::move(backend));
     return true;
 }
 
-void ShutdownSdlAudio() { AudioBackend::Install(nullptr); }
+void PollSdlAudio() {
+    if (!installed || &AudioBackend::Current() != installed || installed->open() || installed->Poll()) return;
+    installed = nullptr;
+    AudioBackend::Install(nullptr);  // sound cannot start: the silent backend keeps the sources' timing
+}
+
+void ShutdownSdlAudio() {
+    installed = nullptr;
+    AudioBackend::Install(nullptr);
+}
 
 }  // namespace hl

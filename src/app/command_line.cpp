@@ -35,6 +35,9 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays");
     auto* windowOpt = app.add_option("--window", window, "Window size WxH (default 540x960)");
     app.add_option("--resources", o.resourceDir, "Resource folder (default: the game's own)")->check(CLI::ExistingDirectory);
+    app.add_option("--export-analytics", o.exportAnalyticsFile,
+                   "Write the data folder's analytics events to FILE as JSON lines, then stop");
+    app.add_option("--leaderboard", o.leaderboardUrl, "Shared leaderboard server, redis://host:port");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

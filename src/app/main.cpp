@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
 #include "platform/engine/ui.h"
+#include "platform/local/analytics/event_log.h"
 #include "platform/localization.h"
 #include "runtime/desktop/desktop_runtime.h"
 #include "runtime/headless/headless_runtime.h"
@@ -37,6 +38,17 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message.c_str());
         return exitCode;
+    }
+    // Only reads the event log, so it takes no lock and runs beside a playing game.
+    if (!options->exportAnalyticsFile.empty()) {
+        std::size_t count = 0;
+        std::string error;
+        if (!hl::analytics::ExportEventLog(options->dataDir, options->exportAnalyticsFile, count, error)) {
+            std::fprintf(stderr, "hoplark: cannot export the analytics events: %s\n", error.c_str());
+            return 2;
+        }
+        std::printf("hoplark: %zu analytics events written to %s\n", count, options->exportAnalyticsFile.c_str());
+        return 0;
     }
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);

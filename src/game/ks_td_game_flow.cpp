@@ -3,6 +3,7 @@
 #include "audio/ks_sound_fx_manager.h"
 #include "data/ks_data_manager.h"
 #include "game/ks_game_manager.h"
+#include "services/ks_game_service_manager.h"
 #include "ui/ks_ui_navi.h"
 
 namespace game {
@@ -82,6 +83,10 @@ void KSTDGameFlow::PlaySoundTDCoin() {
 }
 void KSTDGameFlow::PlaySoundTDCharacterDeadCollision() {
     if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundTDCharacterDeadCollision();
+}
+
+void KSTDGameFlow::SubmitAchievementJumps(int jumpCount) {
+    if (KSGameServiceManager::Instance) KSGameServiceManager::Instance->SubmitAchievementJumps(jumpCount);
 }
 
 }  // namespace game

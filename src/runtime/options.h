@@ -27,6 +27,8 @@ struct RunOptions {
     int windowWidth = 540;
     int windowHeight = 960;
     std::string resourceDir;             // empty = built-in resources folder
+    std::string exportAnalyticsFile;     // write the analytics log as JSON lines and stop
+    std::string leaderboardUrl;          // "redis://host:port": the shared board; empty = settings
 };
 
 }  // namespace hl

@@ -345,6 +345,7 @@ void Engine::Impl::Step(double unscaledDelta) {
     input.current.swap(input.queued);
     input.queued.clear();
     if (input.filter) input.filter->FilterInputEvents(input.current);
+    for (InputEventFilter* f : input.moreFilters) f->FilterInputEvents(input.current);
     input.down.fill(false);
     input.up.fill(false);
     input.pointerDown = input.pointerUp = false;
@@ -476,5 +477,13 @@ Vector2 Input::mousePosition() { return CurrentImpl().input.pointer; }
 const std::vector<InputEvent>& Input::events() { return CurrentImpl().input.current; }
 void Input::Queue(const InputEvent& event) { CurrentImpl().input.queued.push_back(event); }
 void Input::SetEventFilter(InputEventFilter* filter) { CurrentImpl().input.filter = filter; }
+void Input::AddEventFilter(InputEventFilter* filter) {
+    auto& list = CurrentImpl().input.moreFilters;
+    if (filter && std::find(list.begin(), list.end(), filter) == list.end()) list.push_back(filter);
+}
+void Input::RemoveEventFilter(InputEventFilter* filter) {
+    auto& list = CurrentImpl().input.moreFilters;
+    list.erase(std::remove(list.begin(), list.end(), filter), list.end());
+}
 
 }  // namespace hl

@@ -54,6 +54,7 @@ struct InputState {
     bool pointerHeld = false, pointerDown = false, pointerUp = false;
     Vector2 pointer{0, 0};
     InputEventFilter* filter = nullptr;
+    std::vector<InputEventFilter*> moreFilters;  // after `filter`, in the order added
 };
 
 struct Engine::Impl {

@@ -142,6 +142,7 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 canvas.Draw(drawableW, drawableH);
                 canvas.Draw(CanvasDrawList::Overlay(), drawableW, drawableH);
+                canvas.Draw(CanvasDrawList::ServiceOverlay(), drawableW, drawableH);
             }
 #endif
         });

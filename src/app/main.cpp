@@ -11,6 +11,7 @@
 #include "platform/ad_networks.h"
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
+#include "platform/game_service.h"
 #include "platform/engine/ui.h"
 #include "platform/local/analytics/event_log.h"
 #include "platform/localization.h"
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
         float x = 0, y = 0;
         if (path.rfind("Ads/", 0) == 0) {
             if (hl::AdNetworks::ControlScreenPoint(path, x, y)) return hl::Vector2{x, y};
+            return std::nullopt;
+        }
+        if (path.rfind("GameService/", 0) == 0) {
+            if (hl::GameServices::ControlScreenPoint(path, x, y)) return hl::Vector2{x, y};
             return std::nullopt;
         }
         return hl::UiScreenCentreOf(path);

@@ -78,6 +78,8 @@ struct GameServices {
     // folder. False with a one-line reason when the shared board cannot be used (the embedded one
     // serves then).
     static bool Restart(std::string_view leaderboardUrl, std::string& error);
+    // Closes the chosen service's files and connections (the game quits).
+    static void Shutdown();
     // True while the service's leaderboard or achievements screen covers the game.
     static bool ScreenShown();
     // Screen point (pixels, origin bottom-left) of a control of the service's screens by path
@@ -86,6 +88,7 @@ struct GameServices {
     // The local player's alias on the chosen service, and a new one (from the settings row).
     static std::string LocalAlias();
     static bool SetLocalAlias(std::string_view alias);
+    static std::string NewAlias();  // a generated one, never the OS user name
 };
 
 // An alias from outside made safe to draw: invalid UTF-8 replaced (U+FFFD), control and

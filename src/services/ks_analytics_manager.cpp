@@ -11,6 +11,11 @@ void KSAnalyticsManager::Awake() {
     lAnalytics.reserve(1);
 }
 
+void KSAnalyticsManager::OnApplicationQuit() {
+    SingletonComponent::OnApplicationQuit();
+    hl::Analytics::Restart();  // closes the event log with the game
+}
+
 void KSAnalyticsManager::Create() {
     lAnalytics.push_back(std::make_unique<KSAnalyticsBackend>());
     if (KSDataManager::Instance && KSDataManager::Instance->IsGDPRAccepted()) Enable();

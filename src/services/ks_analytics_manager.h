@@ -16,6 +16,7 @@ public:
     std::vector<std::unique_ptr<KSAnalytics>> lAnalytics;
 
     void Awake() override;
+    void OnApplicationQuit() override;
     void Create();
     void Enable();
     void Disable();

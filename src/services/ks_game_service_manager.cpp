@@ -33,6 +33,12 @@ void RefreshResultLeaderboard() {
 
 void KSGameServiceManager::Create() { SignIn(); }
 
+void KSGameServiceManager::OnApplicationQuit() {
+    SingletonComponent::OnApplicationQuit();
+    // The service's files close with the game, so nothing of the data folder stays open.
+    hl::GameServices::Shutdown();
+}
+
 bool KSGameServiceManager::IsAuthenticated() const { return Service().isSignedIn(); }
 
 bool KSGameServiceManager::IsAvailable() const {
@@ -65,7 +71,9 @@ void KSGameServiceManager::OnLoadGlobalTopScoresFinished(const std::vector<hl::L
                                                          const std::string& error) {
     isLoadingLeaderboardData = false;
     if (scores.empty() || !local) {
-        hl::LogWarning("Error. OnLoadGlobalTopScoresFinished :{}", error);
+        // A board with no score yet is no fault (a new player); a failed load is.
+        if (error.empty()) hl::LogInfo("Error. OnLoadGlobalTopScoresFinished :no score on the board yet");
+        else hl::LogWarning("Error. OnLoadGlobalTopScoresFinished :{}", error);
         return;
     }
     KSDataManager* data = KSDataManager::Instance;

@@ -34,6 +34,7 @@ public:
     bool isLoadingLeaderboardData = false;
     std::unordered_map<std::string, std::shared_ptr<hl::Achievement>> dicAchievement;
 
+    void OnApplicationQuit() override;
     void Create();
     bool IsAuthenticated() const;
     void SignIn();

@@ -11,6 +11,7 @@
 #include "ui/ks_ui_screen_block_btn.h"
 #include "ui/screens/ks_ui_settings_panel.h"
 #include "ui/screens/ks_ui_home_panel.h"
+#include "ui/screens/ks_ui_language_panel.h"
 #include "ui/screens/ks_ui_play_panel.h"
 #include "ui/screens/ks_ui_result_panel.h"
 
@@ -27,6 +28,7 @@ void KSUIContainer::Create() {
     if (KSUIDialogPanel::Instance) KSUIDialogPanel::Instance->Create();
     if (KSUIGDPRPanel::Instance) KSUIGDPRPanel::Instance->Create();
     if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->Create();
+    if (KSUILanguagePanel::Instance) KSUILanguagePanel::Instance->Create();
 }
 
 void KSUIContainer::FinishStartSplashPanel() {
@@ -35,6 +37,7 @@ void KSUIContainer::FinishStartSplashPanel() {
 
 void KSUIContainer::OnPurchaseSuccessIAPNOADS() {
     if (KSUIHomePanel::Instance) KSUIHomePanel::Instance->HideAds();
+    if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->HideAds();
 }
 
 const hl::Color& KSUIContainer::GetPanelBgColor() {

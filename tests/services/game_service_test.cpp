@@ -41,8 +41,11 @@ TEST_F(GameServiceRules, SignInLoadsOwnEntryThenWeeklyTopFour) {
     EXPECT_EQ(fake.loads[0].maxResults, 1);
     EXPECT_EQ(fake.loads[0].timeScope, hl::LeaderboardTimeScope::AllTime);
     EXPECT_EQ(fake.loads[0].boardId, "skylet.score");
-    EXPECT_FALSE(gs().isLoadingLeaderboardData) << "no scores: the chain stops with a warning";
-    EXPECT_TRUE(Logged("Error. OnLoadGlobalTopScoresFinished :"));
+    EXPECT_FALSE(gs().isLoadingLeaderboardData) << "no scores: the chain stops";
+    EXPECT_TRUE(sink->lines.empty()) << "an empty board is no fault";
+    gs().OnLoadGlobalTopScoresFinished({}, std::nullopt, "offline");
+    EXPECT_TRUE(Logged("Error. OnLoadGlobalTopScoresFinished :offline"));
+    EXPECT_EQ(fake.loads.size(), 1u);
 }
 
 TEST_F(GameServiceRules, OwnEntryRankIsClampedButTheBarGetsItWhole) {

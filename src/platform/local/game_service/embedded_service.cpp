@@ -152,7 +152,6 @@ void EmbeddedGameService::LoadScores(const LeaderboardQuery& query, ScoresDone d
                        " FROM scores s WHERE s.board = ?1 AND s.period = ?2 AND s.player = ?3");
         mine.Bind(1, query.boardId).Bind(2, period).Bind(3, player_.id);
         if (mine.Row()) own = LeaderboardScore{player_.id, SanitiseAlias(mine.Text(0)), mine.Int(2) + 1, mine.Int(1)};
-        if (top.empty()) error = "no scores yet";
     }
     queue_.Post([done = std::move(done), top = std::move(top), own, error]() mutable {
         if (done) done(top, own, error);

@@ -22,6 +22,11 @@ bool GameServices::Restart(std::string_view leaderboardUrl, std::string& error) 
     return ok;
 }
 
+void GameServices::Shutdown() {
+    if (gameservice::DesktopGameService* s = gameservice::ChosenDesktop()) s->screens().Close();
+    gameservice::SetChosen(gameservice::MakeEmbeddedService());  // a fresh one that has opened nothing
+}
+
 bool GameServices::ScreenShown() {
     gameservice::DesktopGameService* s = gameservice::ChosenDesktop();
     return s && s->screens().open();
@@ -36,6 +41,8 @@ std::string GameServices::LocalAlias() {
     gameservice::DesktopGameService* s = gameservice::ChosenDesktop();
     return s ? s->localAlias() : std::string();
 }
+
+std::string GameServices::NewAlias() { return gameservice::NewPlayerAlias(); }
 
 bool GameServices::SetLocalAlias(std::string_view alias) {
     gameservice::DesktopGameService* s = gameservice::ChosenDesktop();

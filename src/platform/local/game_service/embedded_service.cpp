@@ -53,10 +53,8 @@ EmbeddedGameService::~EmbeddedGameService() {
 }
 
 bool EmbeddedGameService::Open(std::string& error) {
+    if (db_) return true;
     const std::filesystem::path dir = Application::persistentDataPath();
-    if (db_ && dir == openedFor_) return true;
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
     openedFor_ = dir;
     const std::filesystem::path file = dir / EmbeddedFileName;
     auto fail = [&](std::string_view what) {
@@ -70,7 +68,8 @@ bool EmbeddedGameService::Open(std::string& error) {
         return fail("opened");
     sqlite3_busy_timeout(db_, 200);
     const char* schema =
-        "PRAGMA journal_mode=WAL;"
+        // The board mirrors what the save file keeps durably: a sync per report would stall the frame.
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS player (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS scores (board TEXT NOT NULL, period TEXT NOT NULL, player TEXT NOT NULL,"
         " alias TEXT NOT NULL, score INTEGER NOT NULL, PRIMARY KEY (board, period, player));"
@@ -196,6 +195,11 @@ void EmbeddedGameService::ReportProgress(const std::shared_ptr<Achievement>& ach
     queue_.Post([done = std::move(done), ok, error]() mutable {
         if (done) done(ok, error);
     });
+}
+
+std::string EmbeddedGameService::localPlayerId() {
+    std::string error;
+    return Open(error) ? player_.id : std::string();
 }
 
 std::string EmbeddedGameService::localAlias() {

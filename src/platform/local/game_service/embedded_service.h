@@ -3,7 +3,8 @@
 // "GameService.sqlite" in the data folder. Always available; sign-in opens the database (and makes
 // the player's id and generated alias on the first launch). Each board keeps the player's best of
 // all time and of each week (weeks start on Sunday 00:00 local time, as the result screen's title
-// bar counts them). A database that cannot be opened fails sign-in with one log line.
+// bar counts them). A database that cannot be opened fails sign-in with one log line. The service
+// stays on the data folder it first opened.
 #include <filesystem>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     void ReportProgress(const std::shared_ptr<Achievement>& achievement, Done done) override;
 
     std::string localAlias() override;
+    // The data folder's player id (made on first use); empty when the file cannot be opened.
+    std::string localPlayerId();
     bool SetLocalAlias(std::string_view alias) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include <CLI/CLI.hpp>
@@ -14,16 +16,34 @@ std::string DefaultDataDirectory() {
     return "./hoplark-data";
 }
 
+namespace {
+// Whole-text numbers only: no sign games, no trailing characters, nothing beyond the type.
+template <typename Int>
+std::optional<Int> ParseWhole(std::string_view text) {
+    Int value{};
+    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// A finite count of seconds, 0 or more ("nan" and "inf" are not durations).
+std::optional<double> ParseSeconds(std::string_view text) {
+    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+}  // namespace
+
 std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& message, int& exitCode) {
     RunOptions o;
     CLI::App app{"Hop Lark: climb the shaft, dodge the lines, chain the coins."};
-    std::uint64_t seed = 0;
-    std::string clock, language, window, resources;
+    std::string seed, clock, language, window, resources, frames, seconds;
     std::vector<std::string> shots;
-    std::int64_t frames = -1;
-    double seconds = -1;
     app.add_flag("--headless", o.headless, "Run without a window on a fixed frame clock");
-    app.add_option("--data-dir", o.dataDir, "Folder for saves (default: the user's data folder)");
+    auto* dataDirOpt = app.add_option("--data-dir", o.dataDir, "Folder for saves (default: the user's data folder)");
     auto* seedOpt = app.add_option("--seed", seed, "Random seed");
     auto* clockOpt = app.add_option("--clock", clock, "Local time to start the clock at, e.g. 2026-12-22T09:00:00");
     auto* langOpt = app.add_option("--lang", language, "Language by English name, e.g. Korean");
@@ -34,6 +54,9 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds");
     app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays");
     auto* windowOpt = app.add_option("--window", window, "Window size WxH (default 540x960)");
+    app.add_option("--from-reminder", o.fromReminder, "Launched by a tap on this reminder (set by the reminder itself)");
+    app.add_flag("--deliver-reminders", o.deliverReminders,
+                 "Show the reminders that are due and exit (for a user timer); quiet while a game runs");
     app.add_option("--resources", o.resourceDir, "Resource folder (default: the game's own)")->check(CLI::ExistingDirectory);
     app.add_option("--export-analytics", o.exportAnalyticsFile,
                    "Write the data folder's analytics events to FILE as JSON lines, then stop");
@@ -50,7 +73,17 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
         return std::nullopt;
     }
     exitCode = 2;
-    if (*seedOpt) o.seed = seed;
+    if (*dataDirOpt && o.dataDir.empty()) {
+        message = "hoplark: --data-dir wants a folder, got an empty name";
+        return std::nullopt;
+    }
+    if (*seedOpt) {
+        o.seed = ParseWhole<std::uint64_t>(seed);
+        if (!o.seed) {
+            message = "hoplark: --seed wants a whole number from 0 to 18446744073709551615, got \"" + seed + "\"";
+            return std::nullopt;
+        }
+    }
     if (*clockOpt) {
         if (!DateTime::Parse(clock)) {
             message = "hoplark: --clock wants a local time like 2026-12-22T09:00:00, got \"" + clock + "\"";
@@ -60,46 +93,43 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     }
     if (*langOpt) o.language = language;
     if (*framesOpt) {
-        if (frames < 0) {
-            message = "hoplark: --frames wants a count of 0 or more";
+        o.frames = ParseWhole<std::int64_t>(frames);
+        if (!o.frames) {
+            message = "hoplark: --frames wants a count from 0 to 9223372036854775807, got \"" + frames + "\"";
             return std::nullopt;
         }
-        o.frames = frames;
     }
     if (*secondsOpt) {
-        if (!(seconds >= 0)) {
-            message = "hoplark: --seconds wants a duration of 0 or more";
+        o.seconds = ParseSeconds(seconds);
+        if (!o.seconds) {
+            message = "hoplark: --seconds wants a finite duration of 0 or more, got \"" + seconds + "\"";
             return std::nullopt;
         }
-        o.seconds = seconds;
     }
     if (*windowOpt) {
-        int w = 0, h = 0;
-        char x = 0;
-        if (std::sscanf(window.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
-            w > 16384 || h > 16384) {
-            message = "hoplark: --window wants WxH such as 540x960, got \"" + window + "\"";
+        const auto x = window.find_first_of("xX");
+        const auto w = x == std::string::npos ? std::nullopt : ParseWhole<int>(std::string_view(window).substr(0, x));
+        const auto h = x == std::string::npos ? std::nullopt : ParseWhole<int>(std::string_view(window).substr(x + 1));
+        if (!w || !h || *w < 64 || *h < 64 || *w > 16384 || *h > 16384) {
+            message = "hoplark: --window wants WxH from 64 to 16384 such as 540x960, got \"" + window + "\"";
             return std::nullopt;
         }
-        o.windowWidth = w;
-        o.windowHeight = h;
+        o.windowWidth = *w;
+        o.windowHeight = *h;
     }
     for (const std::string& s : shots) {
         const auto colon = s.find(':');
-        ScreenshotRequest r;
-        try {
-            std::size_t used = 0;
-            r.atSeconds = colon == std::string::npos ? -1 : std::stod(s.substr(0, colon), &used);
-            if (colon != std::string::npos && used != colon) r.atSeconds = -1;
-        } catch (...) {
-            r.atSeconds = -1;
-        }
-        r.file = colon == std::string::npos ? "" : s.substr(colon + 1);
-        if (r.atSeconds < 0 || r.file.empty()) {
-            message = "hoplark: --screenshot-at wants SECONDS:FILE.png, got \"" + s + "\"";
+        const auto at = colon == std::string::npos ? std::nullopt : ParseSeconds(std::string_view(s).substr(0, colon));
+        if (!at || colon + 1 >= s.size()) {
+            message = "hoplark: --screenshot-at wants SECONDS:FILE.png with finite seconds, got \"" + s + "\"";
             return std::nullopt;
         }
-        o.screenshots.push_back(r);
+        o.screenshots.push_back({*at, s.substr(colon + 1)});
+    }
+    if (!o.fromReminder.empty() &&
+        o.fromReminder.find_first_not_of("0123456789") != std::string::npos) {
+        message = "hoplark: --from-reminder wants a reminder number, got \"" + o.fromReminder + "\"";
+        return std::nullopt;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDirectory();
     exitCode = 0;

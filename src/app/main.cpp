@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include <SDL.h>
+
 #include "app/command_line.h"
+#include "app/deliver_reminders.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
 #include "game/ks_autoplay_driver.h"
@@ -15,6 +18,8 @@
 #include "platform/engine/ui.h"
 #include "platform/local/analytics/event_log.h"
 #include "platform/localization.h"
+#include "platform/local/notifications/desktop_notification_service.h"
+#include "platform/native_services.h"
 #include "runtime/desktop/desktop_runtime.h"
 #include "runtime/headless/headless_runtime.h"
 #include "runtime/headless/script.h"
@@ -51,6 +56,12 @@ int main(int argc, char** argv) {
         std::printf("hoplark: %zu analytics events written to %s\n", count, options->exportAnalyticsFile.c_str());
         return 0;
     }
+    // A bad script is a bad argument: refused before any window opens.
+    auto script = hl::LoadScriptFile(options->scriptFile, message);
+    if (!script) {
+        std::fprintf(stderr, "hoplark: %s\n", message.c_str());
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec || !std::filesystem::is_directory(options->dataDir)) {
@@ -58,6 +69,8 @@ int main(int argc, char** argv) {
                      ec ? ec.message().c_str() : "not a folder");
         return 2;
     }
+    // Its own lock: quiet while a game holds the folder, since the running game delivers.
+    if (options->deliverReminders) return hl::DeliverReminders(*options);
     // Held until the process ends: a second copy on this folder would overwrite the first one's coins.
     hl::DataFolderLock dataLock;
     switch (dataLock.TryAcquire(options->dataDir)) {
@@ -90,6 +103,7 @@ int main(int argc, char** argv) {
         hl::Trace::Close();
         return 1;
     }
+    if (!options->fromReminder.empty()) hl::LocalNotificationService::SetLaunchReminder(options->fromReminder);
 
     // Script "click" lines find their targets on the UI canvas.
     // "Ads/..." paths are the advert overlay's controls (close button, the advert itself).
@@ -115,7 +129,13 @@ int main(int argc, char** argv) {
             hl::LogWarning("Unknown language \"{}\"; keeping {}.", *o.language, hl::Localization::currentLanguage());
     };
     if (options->autoplay) hooks.beforeFrame = [&autoplay] { autoplay.BeforeFrame(); };
-    if (!options->headless) return hl::RunDesktop(*options, hooks);
+    if (!options->headless) {
+        // A tap on a reminder this game showed brings its window to the front.
+        hl::notifications::DesktopNotificationService::onClickedInAnyService = [](const std::string&) {
+            if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_RaiseWindow(window);
+        };
+        return hl::RunDesktop(*options, std::move(*script), hooks);
+    }
     hooks.screenshot = [](const std::string& file, int w, int h) { return hl::RenderSceneToPng(file, w, h); };
-    return hl::RunHeadless(*options, hooks);
+    return hl::RunHeadless(*options, std::move(*script), hooks);
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/ks_daily_challenge_manager.h"
+#include "data/ks_grant_ledger.h"
 #include "game/ks_const.h"
 #include "game/ks_game_manager.h"
 #include "game/ks_settings.h"
@@ -98,6 +99,8 @@ void KSDataManager::Create() {
     leaderboardLocalUserDataAllTime =
         hl::SaveFile::Load<KSLeaderboardUserData>(strLeaderboardLocalUserAllTime, emptyLeaderboardUserData, saveFilePath);
     HL_TRACE("coins", {{"total", GetCurrCoin()}, {"change", 0}, {"source", "load"}});
+    // 9. claims a stop cut short between their payment and their own store
+    KSGrantLedger::Settle(*this);
 }
 
 void KSDataManager::ArmTamperDetectors() {
@@ -267,8 +270,32 @@ void KSDataManager::SaveLeaderboardLocalUserDataAllTime() {
 
 void KSDataManager::AddCoin(int value, std::string_view source) {
     currCoinProtected_ += value;
+    hl::ObscuredPrefs::SetInt(strCoinProtected, currCoinProtected_.Get());
+    AfterCoinChange(value, source);
+}
+
+bool KSDataManager::AddCoinWithGrant(int value, std::string_view source, std::string_view grantKey,
+                                     std::string_view grantRecord) {
+    const int total = currCoinProtected_.Get() + value;
+    hl::ObscuredPrefs::Batch batch;
+    batch.SetInt(strCoinProtected, total).SetString(grantKey, grantRecord);
+    if (!batch.Commit()) {
+        hl::LogError("The coins for {} could not be stored; nothing was paid.", grantKey);
+        return false;
+    }
+    currCoinProtected_ = total;
+    AfterCoinChange(value, source);
+    return true;
+}
+
+std::string KSDataManager::GetGrantRecord(std::string_view grantKey) {
+    return hl::ObscuredPrefs::GetString(grantKey, {});
+}
+
+void KSDataManager::ClearGrantRecord(std::string_view grantKey) { hl::ObscuredPrefs::DeleteKey(grantKey); }
+
+void KSDataManager::AfterCoinChange(int value, std::string_view source) {
     const int total = currCoinProtected_.Get();
-    hl::ObscuredPrefs::SetInt(strCoinProtected, total);
     HL_TRACE("coins", {{"total", total}, {"change", value}, {"source", std::string(source)}});
     const KSGameState state = KSGameManager::Instance ? KSGameManager::Instance->currGameState : KSGameState::None;
     if (state == KSGameState::PlayBegin || state == KSGameState::Play || state == KSGameState::PlayDeadBegin ||
@@ -452,12 +479,24 @@ void KSDataManager::BuildCharacterCatalogue() {
 
 std::int64_t KSDataManager::GetDailyRewardStartDate(int index) {
     const std::string key = IndexedKey(strDailyRewardDatePrefix, index);
+    const std::int64_t now = hl::Clock::Now().ticks;
     if (!hl::SaveFile::KeyExists(key, saveFilePath)) {
-        const std::int64_t now = hl::Clock::Now().ticks;
         SaveValue(key, now);
         return now;
     }
-    return hl::SaveFile::Load<std::int64_t>(key, hl::Clock::Now().ticks, saveFilePath);
+    const auto stored = hl::SaveFile::Load<std::int64_t>(key, -1, saveFilePath);
+    // The last tick of 9999-12-31 is the latest date-time there is.
+    static const std::int64_t maxTicks = hl::DateTime::FromCivil(9999, 12, 31).ticks + hl::DateTime::TicksPerDay - 1;
+    if (stored < 0 || stored > maxTicks) {
+        hl::LogWarning("The start of daily reward {}'s wait ({}) is not a date; its wait starts now.", index, stored);
+        SaveValue(key, now);
+        return now;
+    }
+    return stored;
+}
+void KSDataManager::ReduceDailyRewardRemnantTime(int index, float reduceSeconds) {
+    const hl::DateTime start{GetDailyRewardStartDate(index)};
+    SetDailyRewardStartDate(index, start.AddSeconds(-static_cast<double>(reduceSeconds)).ticks);
 }
 void KSDataManager::SetDailyRewardStartDate(int index, std::int64_t ticks) {
     SaveValue(IndexedKey(strDailyRewardDatePrefix, index), ticks);
@@ -472,6 +511,14 @@ int KSDataManager::GetNotificationPermissionTypeValue() {
     return hl::SaveFile::Load<int>(strNotiPermissionType, -1, saveFilePath);
 }
 void KSDataManager::SetNotificationPermissionTypeValue(int value) { SaveValue(strNotiPermissionType, value); }
+KSNotificationPermissionType KSDataManager::GetNotificationPermissionType() {
+    const int v = GetNotificationPermissionTypeValue();
+    if (v < -1 || v >= static_cast<int>(KSNotificationPermissionType::End)) return KSNotificationPermissionType::None;
+    return static_cast<KSNotificationPermissionType>(v);
+}
+void KSDataManager::SetNotificationPermissionType(KSNotificationPermissionType type) {
+    SetNotificationPermissionTypeValue(static_cast<int>(type));
+}
 void KSDataManager::SetLocalNotificationId(int index, std::string_view id) {
     SaveValue(IndexedKey(strLocalNotiIdPrefix, index), std::string(id));
 }

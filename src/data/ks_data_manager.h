@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/ks_character_data.h"
+#include "data/ks_progression_types.h"
 #include "game/ks_enums.h"
 #include "platform/engine.h"
 #include "platform/obscured.h"
@@ -143,6 +144,11 @@ public:
     int GetCurrCoin() const { return currCoinProtected_.Get(); }
     // Every coin change goes through here; `source` names it in the trace.
     void AddCoin(int value, std::string_view source = "other");
+    // AddCoin whose new balance is stored together with a grant record (KSGrantLedger) in one durable
+    // step; false (nothing paid) when the protected store cannot be written.
+    bool AddCoinWithGrant(int value, std::string_view source, std::string_view grantKey, std::string_view grantRecord);
+    std::string GetGrantRecord(std::string_view grantKey);
+    void ClearGrantRecord(std::string_view grantKey);
     int GetPlayAddCoin() const { return playAddCoinCount_; }
     int GetContinueCoinCount() const { return FirstContinueCoinCount; }
     bool ContinueByUsingCoin();
@@ -173,12 +179,18 @@ public:
     void BuildCharacterCatalogue();
 
     // Daily-reward timers and reminder choices (their rules belong to the daily rewards).
+    // The start of reward `index`'s wait; stores now when absent, and when the stored value is not a
+    // date (before 0001-01-01 or after 9999-12-31), with a warning.
     std::int64_t GetDailyRewardStartDate(int index);
     void SetDailyRewardStartDate(int index, std::int64_t ticks);
+    // The wait ends `reduceSeconds` earlier.
+    void ReduceDailyRewardRemnantTime(int index, float reduceSeconds);
     void SetTurnOnOffDailyRewardDelay(int index, bool on);
     bool IsTurnOnDailyRewardDelay(int index);
     int GetNotificationPermissionTypeValue();
     void SetNotificationPermissionTypeValue(int value);
+    KSNotificationPermissionType GetNotificationPermissionType();
+    void SetNotificationPermissionType(KSNotificationPermissionType type);
     void SetLocalNotificationId(int index, std::string_view id);
     std::string GetLocalNotificationId(int index);
 
@@ -189,6 +201,7 @@ public:
 private:
     template <typename T>
     void SaveValue(std::string_view key, const T& value);
+    void AfterCoinChange(int value, std::string_view source);
     void ArmTamperDetectors();
     void DisarmTamperDetectors();
     void OnTamperDetected(std::string_view detector);

@@ -27,7 +27,8 @@ void Boot(const hl::RunOptions& options) {
         hl::LogWarning("The shared leaderboard cannot be used ({}); scores stay on this machine.", problem);
     // The play world follows the game's own state machine and player data.
     KSTDGameFlow::Install();
-    if (!hl::Scene::LoadAdditive("Splash")) hl::LogError("The splash scene is missing; the game cannot start.");
+    if (!hl::Scene::LoadAdditive("Splash"))
+        hl::Application::FailToStart("The splash scene Scenes/Splash.json is missing or damaged; the game cannot start.");
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/ks_td_game_flow.h"
 
 #include "audio/ks_sound_fx_manager.h"
+#include "data/ks_daily_challenge_manager.h"
 #include "data/ks_data_manager.h"
 #include "game/ks_game_manager.h"
 #include "services/ks_game_service_manager.h"
@@ -87,6 +88,10 @@ void KSTDGameFlow::PlaySoundTDCharacterDeadCollision() {
 
 void KSTDGameFlow::SubmitAchievementJumps(int jumpCount) {
     if (KSGameServiceManager::Instance) KSGameServiceManager::Instance->SubmitAchievementJumps(jumpCount);
+}
+
+void KSTDGameFlow::UpdateJumpChallenge() {
+    if (KSDailyChallengeManager::Instance) KSDailyChallengeManager::Instance->UpdateJump();
 }
 
 }  // namespace game

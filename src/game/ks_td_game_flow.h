@@ -36,6 +36,7 @@ public:
     void PlaySoundTDCoin() override;
     void PlaySoundTDCharacterDeadCollision() override;
     void SubmitAchievementJumps(int jumpCount) override;
+    void UpdateJumpChallenge() override;
 };
 
 }  // namespace game

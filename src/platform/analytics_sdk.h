@@ -55,8 +55,9 @@ struct Analytics {
     static void SetCurrent(AnalyticsSdk* sdk);
     // The desktop event log for a new launch in this process: collection off, the log closed.
     static void Restart();
-    // Traces the event, then hands it to the current service.
-    static void LogEvent(std::string_view name, std::span<const AnalyticsParameter> params);
+    // Traces the event (with `traceOnly` fields the service never sees), then hands it to the service.
+    static void LogEvent(std::string_view name, std::span<const AnalyticsParameter> params,
+                         std::span<const AnalyticsParameter> traceOnly = {});
 };
 
 }  // namespace hl

@@ -1,6 +1,6 @@
 #pragma once
-// Phone services the game reaches through the native layer. For now: the cloud key-value store,
-// a small store the platform keeps in step across the player's devices.
+// Phone services the game reaches through the native layer: the cloud key-value store, a small store
+// the platform keeps in step across the player's devices, and local notifications (reminders).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/engine/clock.h"
 
 namespace hl {
 
@@ -42,6 +44,52 @@ public:
     static CloudKeyValueStore& Current();
     // nullptr goes back to the local store. The caller keeps the store alive while it is set.
     static void SetCurrent(CloudKeyValueStore* store);
+};
+
+// One local notification to schedule.
+struct LocalNotification {
+    DateTime fireDate;                // local time
+    std::string alertTitle;
+    std::string alertBody;
+    double repeatIntervalSeconds = 0;  // 0: fires once
+    bool hasAction = true;             // a tap opens the game
+    std::string largeIconName;         // a resource of the app package
+};
+
+// Scheduled reminders that the platform shows at their time, also while the game is closed.
+// Everything here runs on the main thread and returns at once; what the platform answers later
+// (delivery, a tap) arrives through the events during Poll, which the frame loop calls.
+class LocalNotificationService {
+public:
+    enum TypeFlags : int { Badge = 1, Sound = 2, Alert = 4 };
+
+    virtual ~LocalNotificationService() = default;
+
+    virtual void ClearDeliveredNotifications() = 0;
+    virtual void RegisterForNotifications(int typeFlags) = 0;
+    // The identifier of the scheduled notification; empty when it could not be kept (logged).
+    virtual std::string ScheduleLocalNotification(const LocalNotification& notification) = 0;
+    // An empty or unknown identifier does nothing.
+    virtual void CancelLocalNotification(std::string_view id) = 0;
+    // Once a frame: shows what fell due and hands out the events.
+    virtual void Poll() {}
+
+    // Events (main thread, during Poll).
+    std::function<void(const std::string& id)> onLaunchedWithLocalNotification;
+    std::function<void()> onLaunchedWithRemoteNotification;
+    std::function<void(const std::string& id)> onReceivedLocalNotification;
+    std::function<void()> onReceivedRemoteNotification;
+    std::function<void()> onFinishedRegisteringForRemoteNotifications;
+
+    // The service in use: the one set, else the desktop reminder service in the data directory.
+    static LocalNotificationService& Current();
+    // nullptr goes back to the desktop service. The caller keeps the service alive while it is set.
+    static void SetCurrent(LocalNotificationService* service);
+    // This launch came from a tap on the reminder `id` (the command line's --from-reminder).
+    static void SetLaunchReminder(std::string id);
+    static const std::string& launchReminder();
+    // Forgets the desktop service (tests and shutdown); the next Current() opens it again.
+    static void ResetDesktopService();
 };
 
 }  // namespace hl

@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <type_traits>
 
 namespace hl {
@@ -166,6 +167,25 @@ public:
     static void DeleteAll();
     // Writes are durable when the setters return; kept for callers that flush at fixed points.
     static void Save();
+
+    // Several writes as one durable step: after a crash either every one of them is stored or none.
+    class Batch {
+    public:
+        Batch& SetInt(std::string_view key, int value);
+        Batch& SetString(std::string_view key, std::string_view value);
+        Batch& DeleteKey(std::string_view key);
+        // False (logged) when nothing could be written; then nothing was.
+        bool Commit();
+
+    private:
+        struct Op {
+            enum class Kind { Int, String, Delete } kind;
+            std::string key;
+            int intValue = 0;
+            std::string text;
+        };
+        std::vector<Op> ops_;
+    };
 };
 
 // Watches for game time running faster than real time. Tick it once per frame with the frame's

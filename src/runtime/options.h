@@ -29,6 +29,8 @@ struct RunOptions {
     std::string resourceDir;             // empty = built-in resources folder
     std::string exportAnalyticsFile;     // write the analytics log as JSON lines and stop
     std::string leaderboardUrl;          // "redis://host:port": the shared board; empty = settings
+    std::string fromReminder;            // launched by a tap on this reminder
+    bool deliverReminders = false;       // show the reminders that are due, then exit
 };
 
 }  // namespace hl

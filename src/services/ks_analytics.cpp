@@ -7,18 +7,6 @@
 
 namespace game {
 
-std::string_view ToString(KSAnalyticsProgressStatus status) {
-    switch (status) {
-        case KSAnalyticsProgressStatus::None: return "None";
-        case KSAnalyticsProgressStatus::Start: return "Start";
-        case KSAnalyticsProgressStatus::Ongoing: return "Ongoing";
-        case KSAnalyticsProgressStatus::Fail: return "Fail";
-        case KSAnalyticsProgressStatus::Complete: return "Complete";
-        case KSAnalyticsProgressStatus::End: return "End";
-    }
-    return "None";
-}
-
 namespace {
 
 constexpr std::string_view Absent = "None";
@@ -75,9 +63,13 @@ void KSAnalyticsBackend::BuyCharacter(std::string_view productName) {
     if (!productName.empty()) Log("Buy", std::array{Text("Product", productName)});
 }
 
-void KSAnalyticsBackend::Progress(std::string_view, std::string_view challengeType, int userLevel, int) {
-    Log("Progress", std::array{Text("ChallengeType", challengeType),
-                               hl::AnalyticsParameter{"UserLevel", static_cast<std::int64_t>(userLevel)}});
+// The status and percent are not sent (a start and a completion look alike to the service); the trace
+// keeps the status so runs can be told apart.
+void KSAnalyticsBackend::Progress(std::string_view progressStatus, std::string_view challengeType, int userLevel, int) {
+    const std::array params{Text("ChallengeType", challengeType),
+                            hl::AnalyticsParameter{"UserLevel", static_cast<std::int64_t>(userLevel)}};
+    const std::array traced{hl::AnalyticsParameter{"status", std::string(progressStatus)}};
+    hl::Analytics::LogEvent("Progress", params, traced);
 }
 
 void KSAnalyticsBackend::AdRewardVideoShow(std::string_view placement, std::string_view rewardType) {

@@ -6,14 +6,13 @@
 // operation says. Enumerations arrive as their member names.
 #include <string_view>
 
+#include "data/ks_progression_types.h"  // KSAnalyticsProgressStatus
 #include "platform/analytics_sdk.h"
 
 namespace game {
 
-enum class KSAnalyticsProgressStatus { None = -1, Start = 0, Ongoing, Fail, Complete, End };
 enum class KSAnalyticsAddVirtualCurrencyType { None = -1, IAP = 0, VideoADReward, DailyReward, DailyChallenge, NotiReward, Play, End };
 enum class KSAnalyticsSubtractVirtualCurrencyType { None = -1, BuyItem = 0, BuyCharacter, Continue, End };
-std::string_view ToString(KSAnalyticsProgressStatus status);
 
 class KSAnalytics {
 public:

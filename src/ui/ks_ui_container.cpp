@@ -9,6 +9,8 @@
 #include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_scene_panel.h"
 #include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_daily_challenge_panel.h"
+#include "ui/screens/ks_ui_daily_reward_panel.h"
 #include "ui/screens/ks_ui_settings_panel.h"
 #include "ui/screens/ks_ui_home_panel.h"
 #include "ui/screens/ks_ui_language_panel.h"
@@ -29,6 +31,8 @@ void KSUIContainer::Create() {
     if (KSUIGDPRPanel::Instance) KSUIGDPRPanel::Instance->Create();
     if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->Create();
     if (KSUILanguagePanel::Instance) KSUILanguagePanel::Instance->Create();
+    if (KSUIDailyChallengePanel::Instance) KSUIDailyChallengePanel::Instance->Create();
+    if (KSUIDailyRewardPanel::Instance) KSUIDailyRewardPanel::Instance->Create();
 }
 
 void KSUIContainer::FinishStartSplashPanel() {
@@ -47,6 +51,8 @@ const hl::Color& KSUIContainer::GetPanelBgColor() {
 
 void KSUIContainer::StartHomeBeginState() {
     if (KSUIHomePanel::Instance) KSUIHomePanel::Instance->StartHomeBeginState();
+    if (KSUIDailyChallengePanel::Instance) KSUIDailyChallengePanel::Instance->StartHomeBeginState();
+    if (KSUIDailyRewardPanel::Instance) KSUIDailyRewardPanel::Instance->StartHomeBeginState();
 }
 
 void KSUIContainer::StartHomeEndState() {

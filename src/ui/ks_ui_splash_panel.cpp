@@ -68,11 +68,11 @@ hl::Routine KSUISplashPanel::LoadMain() {
     // Scene loads finish at once here; the loop keeps the every-frame check of a slow load.
     const bool loaded = hl::Scene::LoadAdditive("Main");
     if (!loaded) {
-        hl::LogError("The main scene could not be loaded; the game cannot start.");
+        hl::Application::FailToStart("The main scene Scenes/Main.json or a template it uses is missing or damaged; the game cannot start.");
         co_return;
     }
     if (KSGameManager::Instance == nullptr) {
-        hl::LogError("The main scene has no game manager; the game cannot start.");
+        hl::Application::FailToStart("The main scene has no game manager; the game cannot start.");
         co_return;
     }
     KSGameManager::Instance->Create();

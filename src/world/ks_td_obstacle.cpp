@@ -359,7 +359,8 @@ void KSTDObstacleLine::Hide() {
 void KSTDObstaclePool::Create() {
     obsLinePref = hl::Resources::Load<hl::Prefab>("Prefabs/TD/Obs Line");
     obstaclePref = hl::Resources::Load<hl::Prefab>("Prefabs/TD/Obstacle");
-    if (!obsLinePref || !obstaclePref) hl::LogError("The obstacle templates are missing; no lines will show.");
+    if (!obsLinePref || !obstaclePref)
+        hl::Application::FailToStart("The obstacle templates Prefabs/TD/Obs Line.json and Prefabs/TD/Obstacle.json are missing or damaged; the game cannot start.");
     for (int i = 0; i < InitObsLineCount; ++i) MakeLine();
     for (int i = 0; i < InitObstacleCount; ++i) MakeObstacle();
     // A line holds at most six obstacles: parent six under each centre once, so that its child list

@@ -452,8 +452,16 @@ void Application::OpenURL(std::string_view url) {
     if (Platform().openUrl) Platform().openUrl(std::string(url));
     else LogInfo("Open link: {}", url);
 }
+void Engine::FailToStart(std::string reason) {
+    if (startFailure_.empty()) startFailure_ = std::move(reason);  // the first cause is the one to fix
+    RequestQuit();
+}
 void Application::Quit() {
     if (Engine::HasCurrent()) Engine::Current().RequestQuit();
+}
+void Application::FailToStart(std::string_view reason) {
+    LogError("{}", reason);
+    if (Engine::HasCurrent()) Engine::Current().FailToStart(std::string(reason));
 }
 bool Application::isQuitting() { return Platform().quitting; }
 bool Application::isHeadless() { return Platform().headless; }

@@ -80,7 +80,8 @@ void Trace::Write(std::string_view event, nlohmann::json fields) {
     line["event"] = std::string(event);
     if (fields.is_object())
         for (auto& [k, v] : fields.items()) line[k] = v;
-    t.out << line.dump() << '\n';
+    // Text that is not UTF-8 (a file name, a damaged value) keeps its line, with the bad bytes replaced.
+    t.out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     t.out.flush();
     t.writing = false;
 }

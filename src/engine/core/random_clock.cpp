@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -135,6 +137,7 @@ struct ClockState {
     bool fixed = false;
     DateTime base;
     double unscaledAtSet = 0;
+    bool setWithEngine = false;  // which time source unscaledAtSet was read from
 };
 ClockState& TheClock() {
     static ClockState state;
@@ -163,6 +166,13 @@ DateTime SystemLocalNow() {
 DateTime Clock::Now() {
     ClockState& c = TheClock();
     if (!c.fixed) return SystemLocalNow();
+    // Set before the engine existed (the command line's --clock): the engine's unscaled time starts
+    // near 0, not where the steady clock stood, so the set time is taken as the engine's start.
+    const bool withEngine = CurrentImplOrNull() != nullptr;
+    if (withEngine != c.setWithEngine) {
+        c.setWithEngine = withEngine;
+        c.unscaledAtSet = UnscaledNow();
+    }
     return c.base.AddSeconds(UnscaledNow() - c.unscaledAtSet);
 }
 void Clock::Set(DateTime now) {
@@ -170,8 +180,14 @@ void Clock::Set(DateTime now) {
     c.fixed = true;
     c.base = now;
     c.unscaledAtSet = UnscaledNow();
+    c.setWithEngine = CurrentImplOrNull() != nullptr;
 }
-void Clock::Advance(double seconds) { Set(Now().AddSeconds(seconds)); }
+void Clock::Advance(double seconds) {
+    // Dates stay within 0001..9999; a move past either end (or not a number) stops at the end.
+    static const double first = 0, last = static_cast<double>(DateTime::FromCivil(9999, 12, 31, 23, 59, 59).ticks);
+    const double target = static_cast<double>(Now().ticks) + seconds * DateTime::TicksPerSecond;
+    Set({static_cast<std::int64_t>(std::isnan(target) ? static_cast<double>(Now().ticks) : std::clamp(target, first, last))});
+}
 void Clock::UseSystemClock() { TheClock().fixed = false; }
 
 }  // namespace hl

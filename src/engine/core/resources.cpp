@@ -38,12 +38,12 @@ std::optional<std::string> ReadFile(const std::string& file) {
 std::optional<nlohmann::json> ReadJson(const std::string& file) {
     auto text = ReadFile(file);
     if (!text) return std::nullopt;
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (parsed.is_discarded()) {
-        LogError("Bad JSON in {}; ignored.", file);
+    try {
+        return nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::exception& e) {
+        LogError("Bad JSON in {}: {}; ignored.", file, e.what());
         return std::nullopt;
     }
-    return parsed;
 }
 
 std::shared_ptr<Texture2D> LoadPng(const std::string& file) {
@@ -103,12 +103,20 @@ void RegisterBuiltins(ResourceState& s) {
         sprite->rect = {0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
         const std::string side = file.substr(0, file.size() - 4) + ".sprite.json";
         if (fs::exists(side)) {
-            if (auto meta = ReadJson(side)) {
-                if (meta->contains("border") && (*meta)["border"].is_array() && (*meta)["border"].size() == 4) {
-                    auto& b = (*meta)["border"];
-                    sprite->border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+            if (auto meta = ReadJson(side); meta && meta->is_object()) {
+                if (meta->contains("border")) {
+                    const auto& b = (*meta)["border"];
+                    if (b.is_array() && b.size() == 4 && std::all_of(b.begin(), b.end(), [](auto& v) { return v.is_number(); }))
+                        sprite->border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+                    else LogError("{}: \"border\" wants four numbers; no border.", side);
                 }
-                sprite->pixelsPerUnit = meta->value("pixelsPerUnit", 100.0f);
+                if (meta->contains("pixelsPerUnit")) {
+                    const auto& ppu = (*meta)["pixelsPerUnit"];
+                    if (ppu.is_number() && ppu.get<float>() > 0) sprite->pixelsPerUnit = ppu.get<float>();
+                    else LogError("{}: \"pixelsPerUnit\" wants a number above 0; using 100.", side);
+                }
+            } else if (meta) {
+                LogError("{}: sprite settings must be a JSON object; ignored.", side);
             }
         }
         return sprite;
@@ -133,7 +141,11 @@ void RegisterBuiltins(ResourceState& s) {
     }};
     s.loaders[typeid(Prefab)] = {{".json"}, [](const std::string& file) -> std::shared_ptr<Asset> {
         auto j = ReadJson(file);
-        if (!j || !j->is_object()) return nullptr;
+        if (!j) return nullptr;
+        if (!j->is_object()) {
+            LogError("{}: a template must be a JSON object, not {}.", file, j->type_name());
+            return nullptr;
+        }
         auto prefab = std::make_shared<Prefab>();
         prefab->root = std::move(*j);
         return prefab;
@@ -150,6 +162,14 @@ std::string NormalisePath(std::string_view path) {
     std::string p(path);
     while (!p.empty() && p.back() == '/') p.pop_back();
     return p;
+}
+
+// Resource paths come from data files too; each stays a plain relative path under the root.
+bool StaysInsideRoot(std::string_view path) {
+    if (path.find('\0') != std::string_view::npos) return false;
+    const fs::path p{std::string(path)};
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    return std::none_of(p.begin(), p.end(), [](const fs::path& step) { return step == ".."; });
 }
 }  // namespace
 
@@ -206,6 +226,7 @@ void Resources::SetRoot(std::string root) { State().root = std::move(root); }
 const std::string& Resources::root() { return State().root; }
 
 std::string Resources::FilePath(std::string_view path, std::string_view extension) {
+    if (!StaysInsideRoot(path)) return {};
     return (fs::path(State().root) / (NormalisePath(path) + std::string(extension))).string();
 }
 
@@ -223,11 +244,21 @@ std::shared_ptr<Asset> Resources::LoadAny(std::type_index kind, std::string_view
         LogError("No loader for the kind of resource {}.", path);
         return nullptr;
     }
+    if (!StaysInsideRoot(path)) {
+        LogError("The resource path \"{}\" leaves the resource folder; refused.", path);
+        return nullptr;
+    }
     for (const std::string& ext : lit->second.extensions) {
         const std::string file = FilePath(path, ext);
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) continue;
-        std::shared_ptr<Asset> asset = lit->second.loader(file);
+        std::shared_ptr<Asset> asset;
+        try {
+            asset = lit->second.loader(file);
+        } catch (const std::exception& e) {
+            // A damaged file is a missing resource with a reason, never an abort.
+            LogError("Cannot load {}: {}", file, e.what());
+        }
         if (!asset) return nullptr;
         asset->path_ = path;
         asset->name_ = fs::path(path).filename().string();
@@ -243,6 +274,10 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAny(std::type_index kind, 
     auto lit = s.loaders.find(kind);
     if (lit == s.loaders.end()) return out;
     const std::string folder = NormalisePath(folderView);
+    if (!StaysInsideRoot(folder)) {
+        LogError("The resource folder \"{}\" leaves the resource folder; refused.", folder);
+        return out;
+    }
     const fs::path dir = fs::path(s.root) / folder;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;

@@ -7,6 +7,8 @@
 //   HL_REGISTER_COMPONENT(KSTDCoin);
 //
 // Data: {"type": "KSTDCoin", "value": 5, "model": "Model"}  — references are paths from the template's root.
+// A value of the wrong type keeps the field's default and is logged with the file, object and field
+// (null is "none" for references and resources); binding never throws.
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,14 +68,21 @@ public:
     FieldBinder(const nlohmann::json& data, GameObject& templateRoot, GameObject& self);
     const nlohmann::json& data() const { return data_; }
     void ResolveReferences();  // second pass, after the whole tree exists
+    // Where the data came from, for error lines ("Scenes/Splash.json: Splash/Logo: Image"); and how many
+    // values were of the wrong type.
+    void SetWhere(std::string where) { where_ = std::move(where); }
+    int faults() const { return faults_; }
 
 private:
     void BindComponentRef(std::string_view key, Component*& field, bool (*isType)(Component*),
                           Component* (*getFrom)(GameObject&));
     void BindAsset(std::string_view key, std::shared_ptr<Asset>& field, std::type_index kind);
     GameObject* ResolvePath(const std::string& path) const;
+    void WrongType(const std::string& key, std::string_view wants);
 
     const nlohmann::json& data_;
+    std::string where_;
+    int faults_ = 0;
     GameObject& root_;
     GameObject& self_;
     struct PendingRef {

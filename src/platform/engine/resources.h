@@ -118,7 +118,8 @@ public:
     // Root folder of the resources; defaults to the build's resources/ folder.
     static void SetRoot(std::string root);
     static const std::string& root();
-    // Absolute file for a resource path and extension ("Audio/FX/Coin 2", ".wav").
+    // Absolute file for a resource path and extension ("Audio/FX/Coin 2", ".wav"). Paths stay under the root:
+    // an absolute path or one with a ".." step gives "" here, and Load refuses it with a log line.
     static std::string FilePath(std::string_view path, std::string_view extension);
 
     template <typename T>

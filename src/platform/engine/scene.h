@@ -24,7 +24,9 @@ namespace hl {
 
 class Scene {
 public:
-    // Loads "Scenes/<name>" additively; its root objects join the scene. nullptr-safe: logs and returns false.
+    // Loads "Scenes/<name>" additively; its root objects join the scene. Never throws: false (with log lines
+    // naming the file and field) when the scene is missing, or it or a template it uses is damaged; what
+    // could be built stays.
     static bool LoadAdditive(std::string_view sceneName);
     static bool Unload(std::string_view sceneName);
     static const std::vector<GameObject*>& rootObjects();
@@ -66,6 +68,11 @@ public:
     void Quit();  // runs the quit hooks once
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
+    // The launch cannot go on (a resource the game needs is missing or damaged): quits after this frame,
+    // and the runtime prints the reason and exits with ExitCodeCannotStart.
+    void FailToStart(std::string reason);
+    const std::string& startFailure() const { return startFailure_; }
+    static constexpr int ExitCodeCannotStart = 1;  // as a damaged settings file
 
     struct Impl;
     Impl& impl() { return *impl_; }
@@ -74,6 +81,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::function<void()> render_;
     bool quitRequested_ = false;
+    std::string startFailure_;
 };
 
 }  // namespace hl

@@ -28,6 +28,8 @@ struct Application {
     static std::string systemLanguage();  // English name, e.g. "Korean"; "English" when unknown
     static void OpenURL(std::string_view url);
     static void Quit();
+    // Ends a launch that cannot go on, with one clear reason (see Engine::FailToStart).
+    static void FailToStart(std::string_view reason);
     static bool isQuitting();
     static bool isHeadless();
 };

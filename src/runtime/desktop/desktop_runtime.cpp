@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
@@ -75,7 +76,7 @@ bool SaveScreen(const std::string& file, int width, int height) {
 
 }  // namespace
 
-int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
+int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, const RuntimeHooks& hooks) {
     if (PreferOffscreenVideoWhenNoDisplay()) LogInfo("No display: rendering with SDL's offscreen video driver.");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         LogError("SDL cannot start its video: {}", SDL_GetError());
@@ -125,9 +126,7 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
     };
     updateSizes();
 
-    auto actions = LoadScriptFile(options.scriptFile);
-    if (!actions) return 2;
-    ScriptPlayer script(std::move(*actions));
+    ScriptPlayer script(std::move(actions));
 
     std::vector<ScreenshotRequest> shots = options.screenshots;
     std::sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.atSeconds < b.atSeconds; });
@@ -146,12 +145,12 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
             }
 #endif
         });
-        HL_TRACE("run_start", {{"runtime", "desktop"}, {"seed", options.seed ? static_cast<std::int64_t>(*options.seed) : -1}});
+        HL_TRACE("run_start", {{"runtime", "desktop"}, {"seed", options.seed ? nlohmann::json(*options.seed) : nlohmann::json(-1)}});
         if (WantsRenderTest()) {
             BuildRenderTestScene();
         } else {
             if (hooks.boot) hooks.boot(options);
-            if (Scene::rootObjects().empty()) {
+            if (Scene::rootObjects().empty() && engine.startFailure().empty()) {
                 LogInfo("No game scene to show yet: showing the render test scene.");
                 BuildRenderTestScene();
             }
@@ -223,6 +222,10 @@ int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks) {
         engine.Quit();
         HL_TRACE("run_end", {{"frames", frames}, {"seconds", Time::unscaledTime()}});
         Trace::Close();
+        if (!engine.startFailure().empty()) {
+            std::fprintf(stderr, "hoplark: cannot start: %s\n", engine.startFailure().c_str());
+            exitCode = Engine::ExitCodeCannotStart;
+        }
         // Missed screenshots (a run that ended first) count as failures, so scripts notice.
         if (nextShot < shots.size()) {
             LogWarning("{} screenshot(s) not taken: the run ended before their time.", shots.size() - nextShot);

@@ -7,7 +7,7 @@
 namespace hl {
 
 // Opens the window, boots the game through hooks.boot and runs until the window closes, the game quits
-// or options.frames / options.seconds is reached. Returns the process exit code.
-int RunDesktop(const RunOptions& options, const RuntimeHooks& hooks);
+// or options.frames / options.seconds is reached, playing the parsed input script. Returns the process exit code.
+int RunDesktop(const RunOptions& options, std::vector<ScriptAction> script, const RuntimeHooks& hooks);
 
 }  // namespace hl

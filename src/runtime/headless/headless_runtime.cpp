@@ -1,20 +1,18 @@
 #include "runtime/headless/headless_runtime.h"
 
+#include <cstdio>
+
 #include "engine/core/platform_state.h"
 #include "runtime/headless/script.h"
 
 namespace hl {
 
-int RunHeadless(const RunOptions& options, const RuntimeHooks& hooks) {
+int RunHeadless(const RunOptions& options, std::vector<ScriptAction> actions, const RuntimeHooks& hooks) {
     PlatformState& platform = Platform();
     platform.headless = true;
     platform.screenWidth = 1080;
     platform.screenHeight = 1920;
     platform.dpi = 480.0f;
-
-    auto loaded = LoadScriptFile(options.scriptFile);
-    if (!loaded) return 2;
-    std::vector<ScriptAction> actions = std::move(*loaded);
 
     double limitSeconds = options.seconds.value_or(-1);
     const std::int64_t limitFrames = options.frames.value_or(-1);
@@ -32,7 +30,7 @@ int RunHeadless(const RunOptions& options, const RuntimeHooks& hooks) {
     std::size_t nextShot = 0;
     bool warnedNoRenderer = false;
 
-    HL_TRACE("run_start", {{"runtime", "headless"}, {"seed", options.seed ? static_cast<std::int64_t>(*options.seed) : -1}});
+    HL_TRACE("run_start", {{"runtime", "headless"}, {"seed", options.seed ? nlohmann::json(*options.seed) : nlohmann::json(-1)}});
     if (hooks.boot) hooks.boot(options);
 
     double now = 0;
@@ -59,6 +57,10 @@ int RunHeadless(const RunOptions& options, const RuntimeHooks& hooks) {
     engine.Quit();
     HL_TRACE("run_end", {{"frames", frames}, {"seconds", now}});
     Trace::Close();
+    if (!engine.startFailure().empty()) {
+        std::fprintf(stderr, "hoplark: cannot start: %s\n", engine.startFailure().c_str());
+        return Engine::ExitCodeCannotStart;
+    }
     return 0;
 }
 

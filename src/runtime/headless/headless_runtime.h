@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "runtime/headless/script.h"
 #include "runtime/options.h"
 
 namespace hl {
@@ -16,7 +17,7 @@ struct RuntimeHooks {
     std::function<void()> beforeFrame;
 };
 
-// Returns the process exit code.
-int RunHeadless(const RunOptions& options, const RuntimeHooks& hooks);
+// Plays the parsed input script; returns the process exit code.
+int RunHeadless(const RunOptions& options, std::vector<ScriptAction> script, const RuntimeHooks& hooks);
 
 }  // namespace hl

@@ -1,5 +1,7 @@
 #include "runtime/headless/script.h"
 
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -13,16 +15,44 @@ ScriptPlayer::ClickResolver& Resolver() {
     return resolver;
 }
 
+// The furthest one "clock" line may move the clock: a century either way keeps dates in range.
+constexpr double MaxClockMoveSeconds = 100.0 * 365.25 * 86400.0;
+
+// A finite number filling the whole token; one leading '+' is allowed ("clock +3600").
+bool ParseFinite(std::string_view token, double& out) {
+    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+    if (token.empty() || token.front() == '+') return false;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), out);
+    return error == std::errc() && end == token.data() + token.size() && std::isfinite(out);
+}
+
 bool ReadNumber(std::istringstream& in, double& out) {
     std::string token;
-    if (!(in >> token)) return false;
-    try {
-        std::size_t used = 0;
-        out = std::stod(token, &used);
-        return used == token.size();
-    } catch (...) {
-        return false;
+    return (in >> token) && ParseFinite(token, out);
+}
+
+// Where the text stops being UTF-8 (overlong forms and surrogates included), or npos.
+std::size_t FirstInvalidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t code = 0, min = 0;
+        if (c < 0x80) { ++i; continue; }
+        if ((c & 0xE0) == 0xC0) { length = 2; code = c & 0x1F; min = 0x80; }
+        else if ((c & 0xF0) == 0xE0) { length = 3; code = c & 0x0F; min = 0x800; }
+        else if ((c & 0xF8) == 0xF0) { length = 4; code = c & 0x07; min = 0x10000; }
+        else return i;
+        if (i + length > text.size()) return i;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) return i;
+            code = (code << 6) | (cc & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+        i += length;
     }
+    return std::string_view::npos;
 }
 }  // namespace
 
@@ -35,6 +65,11 @@ Vector2 CanvasToScreen(Vector2 p) {
 
 std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, std::string& error) {
     std::vector<ScriptAction> actions;
+    if (const std::size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
+        error = "line " + std::to_string(line) + ": the script is not UTF-8 text";
+        return std::nullopt;
+    }
     std::istringstream lines(text);
     std::string raw;
     int lineNo = 0;
@@ -57,13 +92,8 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
             if (timeToken.rfind("t=", 0) != 0) return fail("expected t=<seconds>, got \"" + timeToken + "\"");
             ScriptAction a;
             a.line = lineNo;
-            try {
-                std::size_t used = 0;
-                a.at = std::stod(timeToken.substr(2), &used);
-                if (used != timeToken.size() - 2 || a.at < 0) return fail("bad time \"" + timeToken + "\"");
-            } catch (...) {
-                return fail("bad time \"" + timeToken + "\"");
-            }
+            if (!ParseFinite(std::string_view(timeToken).substr(2), a.at) || a.at < 0)
+                return fail("bad time \"" + timeToken + "\" (finite seconds, 0 or more)");
             std::string verb;
             if (!(in >> verb)) return fail("missing action");
             if (verb == "tap" || verb == "down" || verb == "up" || verb == "move") {
@@ -95,7 +125,8 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
                 a.path = rest.substr(b);
                 while (!a.path.empty() && (a.path.back() == ' ' || a.path.back() == '\r')) a.path.pop_back();
             } else if (verb == "clock") {
-                if (!ReadNumber(in, a.seconds)) return fail("clock needs +S or -S seconds");
+                if (!ReadNumber(in, a.seconds)) return fail("clock needs +S or -S finite seconds");
+                if (std::abs(a.seconds) > MaxClockMoveSeconds) return fail("clock moves at most 100 years at a time");
                 a.kind = ScriptAction::Kind::Clock;
             } else if (verb == "background") {
                 a.kind = ScriptAction::Kind::Background;
@@ -114,18 +145,18 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
     return actions;
 }
 
-std::optional<std::vector<ScriptAction>> LoadScriptFile(const std::string& path) {
+std::optional<std::vector<ScriptAction>> LoadScriptFile(const std::string& path, std::string& error) {
     if (path.empty()) return std::vector<ScriptAction>{};
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
-        LogError("Cannot read the script {}.", path);
+        error = "cannot read the script " + path;
         return std::nullopt;
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string error;
-    auto parsed = ParseScript(ss.str(), error);
-    if (!parsed) LogError("Bad script {}: {}", path, error);
+    std::string why;
+    auto parsed = ParseScript(ss.str(), why);
+    if (!parsed) error = "bad script " + path + ": " + why;
     return parsed;
 }
 

@@ -3,7 +3,8 @@
 //   tap X Y | down X Y | up X Y | move X Y     pointer at reference-canvas coordinates (1080 x 1920, origin bottom-left)
 //   key back|left|right [down|up]              default: press and release
 //   click <object path>                        tap the centre of a scene object
-//   clock +S | clock -S                        move the platform clock by S seconds
+//   clock +S | clock -S                        move the platform clock by S seconds (at most 100 years)
+// Numbers are finite; the text is UTF-8.
 //   background | foreground | quit
 #include <optional>
 #include <string>
@@ -27,8 +28,9 @@ struct ScriptAction {
 
 // Parses a whole script; on the first bad line returns nothing and sets `error` to "line N: ...".
 std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, std::string& error);
-// Reads and parses a script file; an empty path gives no actions. Nothing (after one log line) on failure.
-std::optional<std::vector<ScriptAction>> LoadScriptFile(const std::string& path);
+// Reads and parses a script file; an empty path gives no actions. Nothing on failure, with `error` set to one
+// line naming the file ("bad script F: line N: ..."), for the runtime to print like an argument error.
+std::optional<std::vector<ScriptAction>> LoadScriptFile(const std::string& path, std::string& error);
 
 class ScriptPlayer {
 public:

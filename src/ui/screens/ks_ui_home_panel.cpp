@@ -11,6 +11,8 @@
 #include "ui/ks_ui_container.h"
 #include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_daily_challenge_panel.h"
+#include "ui/screens/ks_ui_daily_reward_panel.h"
 
 namespace game {
 
@@ -231,9 +233,25 @@ void KSUIHomeMenuDailyRewardBtn::ShowBadge() { ShowBadgeOf(notiIconObj, notiFocu
 
 hl::Routine KSUIHomeMenuDailyRewardBtn::EnuRewardNotiCheck() {
     co_await hl::NextFrame();
-    // The reward times come with the daily-reward screen; until then no badge is due.
-    co_return;
+    const float t = KSUIDailyRewardContentContainer::Instance
+                        ? KSUIDailyRewardContentContainer::Instance->GetSmallestDailyRewardItemRemaingTime()
+                        : 0.0f;
+    if (!KSUIDailyRewardContentContainer::Instance) co_return;
+    if (t > 1) co_await hl::WaitForSeconds(t);
+    ShowBadge();
 }
+
+namespace {
+template <typename Panel>
+void OpenOverHome() {
+    PlayClickNormal();
+    if (KSUIContainer::Instance) KSUIContainer::Instance->HideLastShownScenePanel(false);
+    if (Panel::Instance) Panel::Instance->Show();
+}
+}  // namespace
+
+void KSUIHomeMenuDailyChallengeBtn::OnClick() { OpenOverHome<KSUIDailyChallengePanel>(); }
+void KSUIHomeMenuDailyRewardBtn::OnClick() { OpenOverHome<KSUIDailyRewardPanel>(); }
 
 // ---- app wall ----
 

@@ -86,6 +86,7 @@ public:
     void AddRewardNotiCount() { ++rewardNotiCount; }
     void SubtractRewardNotiCount() { --rewardNotiCount; }
     void ShowBadge();
+    void OnClick() override;
 };
 
 class KSUIHomeMenuDailyRewardBtn : public KSUIHomeMenuBtn {
@@ -97,6 +98,7 @@ public:
     void Show(float delay) override;
     void Hide() override;
     void ShowBadge();
+    void OnClick() override;
 
 private:
     hl::Routine EnuRewardNotiCheck();

@@ -41,8 +41,14 @@ AnalyticsSdk& Analytics::Current() { return g_double ? *g_double : analytics::De
 void Analytics::SetCurrent(AnalyticsSdk* sdk) { g_double = sdk; }
 void Analytics::Restart() { analytics::DesktopAnalytics().Restart(); }
 
-void Analytics::LogEvent(std::string_view name, std::span<const AnalyticsParameter> params) {
-    HL_TRACE("analytics", {{"name", std::string(name)}, {"params", ParamsJson(params)}});
+void Analytics::LogEvent(std::string_view name, std::span<const AnalyticsParameter> params,
+                         std::span<const AnalyticsParameter> traceOnly) {
+    if (Trace::enabled()) {
+        nlohmann::json fields = ParamsJson(traceOnly);
+        fields["name"] = std::string(name);
+        fields["params"] = ParamsJson(params);
+        Trace::Write("analytics", std::move(fields));
+    }
     Current().LogEvent(name, params);
 }
 

@@ -313,7 +313,8 @@ bool KvStore::Put(std::string_view key, int kind, Bind bind, std::int64_t i, dou
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
         if (rc == SQLITE_DONE) return true;
-        if (IsDamageCode(rc) && attempt == 0) {
+        // Inside a transaction the other writes would be lost with the file: fail the whole step.
+        if (IsDamageCode(rc) && attempt == 0 && !inTransaction_) {
             MoveAside(sqlite3_errstr(rc));
             continue;
         }
@@ -433,6 +434,26 @@ bool KvStore::RemoveFiles() {
     std::filesystem::remove(path_, ec);
     std::filesystem::remove(WithSuffix(path_, "-shm"), ec);
     return true;
+}
+
+bool KvStore::Atomically(const std::function<bool()>& body) {
+    if (inTransaction_) return body();
+    if (!EnsureOpen()) return false;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        LogFailure("begin a transaction", rc);
+        return false;
+    }
+    inTransaction_ = true;
+    const bool ok = body();
+    inTransaction_ = false;
+    if (ok) {
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        LogFailure("commit a transaction", rc);
+    }
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 }  // namespace hl::storage

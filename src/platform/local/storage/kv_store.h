@@ -11,6 +11,7 @@
 // Every failure is logged and counted in StoreProblems().
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     // Erases every row, closes, and removes the files when that cannot leave a stale journal behind.
     bool RemoveFiles();
     void Close();
+    // Runs the writes `body` makes as one transaction: after a crash all of them are on disk or
+    // none. False (rolled back, logged) when the store cannot be written or `body` returns false.
+    bool Atomically(const std::function<bool()>& body);
 
     const std::filesystem::path& path() const { return path_; }
     const std::string& displayName() const { return displayName_; }
@@ -81,6 +85,7 @@ private:
     sqlite3_stmt* eraseAll_ = nullptr;
     bool unavailable_ = false;
     std::vector<std::string> nullKeysLogged_;
+    bool inTransaction_ = false;
 };
 
 // Failures (open, read or write) of any store since the data directory was set; the game tells

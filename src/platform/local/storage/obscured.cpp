@@ -189,9 +189,9 @@ std::uint64_t Tag(std::string_view storedName, std::string_view body) {
     return storage::SipHash24(ReadyKeys().tag, input);
 }
 
-void Write(std::string_view key, PrefType type, std::string_view plain) {
+bool Write(std::string_view key, PrefType type, std::string_view plain) {
     storage::KvStore* store = storage::ObscuredStore();
-    if (store == nullptr) return;
+    if (store == nullptr) return false;
     std::string name = StoredName(key);
     std::string blob;
     blob.reserve(HeaderSize + plain.size() + TagSize);
@@ -202,7 +202,7 @@ void Write(std::string_view key, PrefType type, std::string_view plain) {
     blob.append(plain);
     ApplyStream(salt, blob.data() + HeaderSize, plain.size());
     PutLe64(blob, Tag(name, blob));
-    store->PutBlob(name, static_cast<int>(storage::ValueKind::Blob), blob);
+    return store->PutBlob(name, static_cast<int>(storage::ValueKind::Blob), blob);
 }
 
 void ReportAltered(std::string_view key) {
@@ -312,6 +312,38 @@ void ObscuredPrefs::DeleteAll() {
 }
 
 void ObscuredPrefs::Save() {}
+
+ObscuredPrefs::Batch& ObscuredPrefs::Batch::SetInt(std::string_view key, int value) {
+    ops_.push_back({Op::Kind::Int, std::string(key), value, {}});
+    return *this;
+}
+
+ObscuredPrefs::Batch& ObscuredPrefs::Batch::SetString(std::string_view key, std::string_view value) {
+    ops_.push_back({Op::Kind::String, std::string(key), 0, std::string(value)});
+    return *this;
+}
+
+ObscuredPrefs::Batch& ObscuredPrefs::Batch::DeleteKey(std::string_view key) {
+    ops_.push_back({Op::Kind::Delete, std::string(key), 0, {}});
+    return *this;
+}
+
+bool ObscuredPrefs::Batch::Commit() {
+    storage::KvStore* store = storage::ObscuredStore();
+    if (store == nullptr) return false;
+    return store->Atomically([&] {
+        for (const Op& op : ops_) {
+            bool ok = false;
+            switch (op.kind) {
+                case Op::Kind::Int: ok = Write(op.key, PrefType::Int, ToBytes(static_cast<std::uint32_t>(op.intValue))); break;
+                case Op::Kind::String: ok = Write(op.key, PrefType::String, op.text); break;
+                case Op::Kind::Delete: ok = store->Erase(StoredName(op.key)); break;
+            }
+            if (!ok) return false;
+        }
+        return true;
+    });
+}
 
 // ---- speed-hack detector ----
 

@@ -11,6 +11,9 @@
 #include "platform/localization.h"
 #include "platform/local/game_service/desktop_service.h"
 #include "services/ks_game_service_manager.h"
+#include "ui/ks_ui_gdpr_panel.h"
+#include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_home_panel.h"
 #include "ui/screens/ks_ui_language_panel.h"
 #include "ui/screens/ks_ui_settings_panel.h"
 
@@ -152,6 +155,31 @@ TEST_F(ServiceScreensFlow, SocialPageFallsBackToTheWebPageUnlessTheAppTookOver) 
     RunFor(0.5);
     EXPECT_EQ(Opened().size(), 1u);
     hl::Platform().openUrl = nullptr;
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// Settings, then a panel opened from it, then back twice: home is back with nothing left over it.
+TEST_F(ServiceScreensFlow, BackFromAPanelOpenedInSettingsLeavesHomeUsable) {
+    KSUISettingsPanel::Instance->Show();
+    RunFor(0.5);
+    KSUIGDPRPanel::Instance->Show();
+    RunFor(0.5);
+    EXPECT_TRUE(gm()->BackNavigation());
+    RunFor(0.5);
+    EXPECT_TRUE(gm()->BackNavigation());
+    RunFor(1.0);
+    EXPECT_FALSE(KSUISettingsPanel::Instance->isShown());
+    EXPECT_FALSE(KSUIGDPRPanel::Instance->gameObject().activeSelf());
+    EXPECT_FALSE(KSUISettingsPanel::Instance->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(hl::Time::timeScale(), 1.0f);
+    ASSERT_NE(KSUIScreenBlockBtn::Instance, nullptr);
+    EXPECT_FALSE(KSUIScreenBlockBtn::Instance->gameObject().activeSelf());
+    EXPECT_TRUE(KSUIHomePanel::Instance->isShown());
 }
 
 }  // namespace

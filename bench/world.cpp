@@ -41,20 +41,6 @@ struct World {
     game::KSTDAutoplayer player;
 
     World(game::KSPlayMode mode, std::uint64_t seed) {
-        // Shared instances left by the last engine would make the new copies duplicates.
-        game::KSTDContainer::Instance = nullptr;
-        game::KSTDUserContainer::Instance = nullptr;
-        game::KSPlayManager::Instance = nullptr;
-        game::KSBackgroundManager::Instance = nullptr;
-        game::KSTDObstacleContainer::Instance = nullptr;
-        game::KSTDObstaclePool::Instance = nullptr;
-        game::KSTDCoinContainer::Instance = nullptr;
-        game::KSTDWallContainer::Instance = nullptr;
-        game::KSTDCamContainer::Instance = nullptr;
-        game::KSTDCamera::Instance = nullptr;
-        game::KSTDCanvasTutorial::Instance = nullptr;
-        game::KSUIPlayMoveLeftBtn::Instance = nullptr;
-        game::KSUIPlayMoveRightBtn::Instance = nullptr;
         hl::Random::InitState(seed);
         hl::Physics2D::SetGravity({0, -50});
         hl::Time::SetFixedDeltaTime(0.02f);

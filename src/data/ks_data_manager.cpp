@@ -150,12 +150,10 @@ void KSDataManager::OnApplicationPause(bool paused) {
 
 void KSDataManager::OnDestroy() {
     if (Instance == this) DisarmTamperDetectors();
-    SingletonComponent::OnDestroy();
 }
 
 void KSDataManager::OnApplicationQuit() {
     if (Instance == this) DisarmTamperDetectors();
-    SingletonComponent::OnApplicationQuit();
 }
 
 // ---- stores ----
@@ -395,9 +393,18 @@ void KSDataManager::SetCharacterUnlocked(KSCharacterType type, std::string_view 
         it->second.isPurchased = true;
 }
 
-void KSDataManager::BuyCharacter(KSCharacterType type, std::string_view characterName, int price) {
+bool KSDataManager::BuyCharacter(KSCharacterType type, std::string_view characterName, int price) {
+    if (IsCharacterPurchased(characterName)) {
+        hl::LogWarning("{} is owned already; no coins taken.", characterName);
+        return false;
+    }
+    if (price < 0 || GetCurrCoin() < price) {
+        hl::LogWarning("{} costs {} coins and the balance is {}; not bought.", characterName, price, GetCurrCoin());
+        return false;
+    }
     SetCharacterUnlocked(type, characterName);
     AddCoin(-price, "character");
+    return true;
 }
 
 void KSDataManager::RestoreCharacters() {

@@ -12,6 +12,7 @@
 #include "data/ks_character_data.h"
 #include "data/ks_progression_types.h"
 #include "game/ks_enums.h"
+#include "game/ks_game_rules.h"
 #include "platform/engine.h"
 #include "platform/obscured.h"
 #include "services/ks_leaderboard_user_data.h"
@@ -22,8 +23,8 @@ namespace game {
 class KSDataManager : public hl::SingletonComponent<KSDataManager> {
 public:
     // ---- constants ----
-    static constexpr std::string_view strCharacterNameDefault = "Pattern00";
-    static constexpr std::string_view strTailNameDefault = "Tail00";
+    static constexpr std::string_view strCharacterNameDefault = KSGameRules::DefaultCharacterName;
+    static constexpr std::string_view strTailNameDefault = KSGameRules::DefaultTailName;
     static constexpr int FirstContinueCoinCount = 100;
     static constexpr int MinRewardADShopCoinCount = 5;
     static constexpr int MaxRewardADShopCoinCount = 50;
@@ -172,7 +173,8 @@ public:
     int GetUnlockedCharacterCount(KSCharacterType type);
     bool IsCharacterPurchased(std::string_view itemName);
     void SetCharacterUnlocked(KSCharacterType type, std::string_view characterName);
-    void BuyCharacter(KSCharacterType type, std::string_view characterName, int price);
+    // Unlocks and pays; refuses (false, nothing changed) an owned item or a price above the balance.
+    bool BuyCharacter(KSCharacterType type, std::string_view characterName, int price);
     void RestoreCharacters();
     static int GetCharacterPrice(KSCharacterType type);
     // Builds the catalogue from "Textures/Character/<folder>" under the resource root.

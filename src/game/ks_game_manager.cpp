@@ -7,6 +7,8 @@
 #include "data/ks_daily_challenge_manager.h"
 #include "data/ks_data_manager.h"
 #include "game/ks_const.h"
+#include "game/ks_game_rules.h"
+#include "game/ks_tell.h"
 #include "monetisation/ks_ad_format_managers.h"
 #include "monetisation/ks_ad_manager.h"
 #include "monetisation/ks_cross_promo_manager.h"
@@ -28,12 +30,6 @@ namespace game {
 namespace {
 
 constexpr const char* NextStateCall = "StartNextGameState";
-
-// Calls a manager's method when the manager is in the scene.
-template <typename T, typename... Params, typename... Args>
-void Tell(void (T::*method)(Params...), Args&&... args) {
-    if (T* instance = T::Instance) (instance->*method)(std::forward<Args>(args)...);
-}
 
 }  // namespace
 
@@ -123,16 +119,7 @@ bool KSGameManager::SetCurrentGameState(KSGameState state) {
 }
 
 float KSGameManager::GetGameStateFinishDuration(KSGameState state) {
-    switch (state) {
-        case KSGameState::HomeBegin:
-        case KSGameState::HomeEnd:
-        case KSGameState::PlayDeadBegin:
-        case KSGameState::PlayEnd:
-        case KSGameState::ResultBegin:
-        case KSGameState::ResultEnd: return 0.3f;
-        case KSGameState::PlayBegin: return 2.0f;
-        default: return -1.0f;
-    }
+    return KSGameRules::GetGameStateFinishDuration(state);
 }
 
 void KSGameManager::SetNextGameState(KSGameState state) {
@@ -164,76 +151,60 @@ void KSGameManager::StartNextGameState() {
     }
 }
 
-void KSGameManager::ApplyFrameSettings(int targetFrameRate, int vSyncCount) {
-    hl::Application::SetTargetFrameRate(targetFrameRate);
-    hl::QualitySettings::SetVSyncCount(vSyncCount);
-}
-
 void KSGameManager::UnloadUnusedResources() {
     // Memory is freed as the last holder lets go, so dropping the cache is the whole collection.
     hl::Resources::UnloadUnusedAssets();
 }
 
+// Each state: its own work here, its frame settings and broadcast from the rules.
+
 void KSGameManager::StartHomeBeginState() {
     if (!SetCurrentGameState(KSGameState::HomeBegin)) return;
-    ReserveNextGameState(KSGameState::Home);
+    ReserveNextGameState(KSGameRules::ChainsTo(KSGameState::HomeBegin));
     continueCount = 0;
     rewardVideoContinueCount = 0;
-    Tell(&KSDailyChallengeManager::StartHomeBeginState);
-    Tell(&KSPlayManager::StartHomeBeginState);
-    Tell(&KSADManager::StartHomeBeginState);
-    Tell(&KSUIContainer::StartHomeBeginState);
-    Tell(&KSTDContainer::StartHomeBeginState);
+    KSGameRules::Broadcast(KSGameState::HomeBegin);
 }
 
 void KSGameManager::StartHomeState() {
     if (!SetCurrentGameState(KSGameState::Home)) return;
-    ApplyFrameSettings(KSConst::PowerSaveTargetFrameRate, KSConst::PowerSaveTargetVSyncCount);
-    hl::Time::SetFixedDeltaTime(KSConst::PowerSaveFixedDeltaTime);
+    KSGameRules::ApplyFrameSettings(KSGameState::Home);
     KSDataManager* data = KSDataManager::Instance;
     if (data && !data->IsGDPRAsked() && data->playCountThisSession() >= 1) {
+        // The consent question comes first; the home advert waits for another visit.
         if (KSUIGDPRPanel::Instance) KSUIGDPRPanel::Instance->Show();
+        KSGameRules::Broadcast(KSGameState::Home, KSStateReceiver::ADManager);
     } else {
-        Tell(&KSADManager::StartHomeState);
+        KSGameRules::Broadcast(KSGameState::Home);
     }
 }
 
 void KSGameManager::StartHomeEndState() {
     if (!SetCurrentGameState(KSGameState::HomeEnd)) return;
-    ReserveNextGameState(KSGameState::PlayBegin);
-    ApplyFrameSettings(KSConst::MaxTargetFrameRate, KSConst::MaxTargetFrameVSyncCount);
-    Tell(&KSDataManager::StartHomeEndState);
-    Tell(&KSUIContainer::StartHomeEndState);
-    Tell(&KSTDContainer::StartHomeEndState);
+    ReserveNextGameState(KSGameRules::ChainsTo(KSGameState::HomeEnd));
+    KSGameRules::ApplyFrameSettings(KSGameState::HomeEnd);
+    KSGameRules::Broadcast(KSGameState::HomeEnd);
     UnloadUnusedResources();
 }
 
 void KSGameManager::StartPlayBeginState() {
     if (!SetCurrentGameState(KSGameState::PlayBegin)) return;
-    ReserveNextGameState(KSGameState::Play);
-    hl::Time::SetFixedDeltaTime(KSConst::FastestFixedDeltaTime);
-    if (playMode == KSPlayMode::UpOneTap) playJumpDir = hl::Random::Range(0, 2) == 0 ? 1.0f : -1.0f;
-    else if (playMode == KSPlayMode::UpLeftRight) playJumpDir = 0.0f;
-    Tell(&KSDataManager::StartPlayBeginState);
-    Tell(&KSDailyChallengeManager::StartPlayBeginState);
-    Tell(&KSPlayManager::StartPlayBeginState);
-    Tell(&KSADManager::StartPlayBeginState);
-    Tell(&KSUIContainer::StartPlayBeginState);
-    Tell(&KSTDContainer::StartPlayBeginState);
+    ReserveNextGameState(KSGameRules::ChainsTo(KSGameState::PlayBegin));
+    KSGameRules::ApplyFrameSettings(KSGameState::PlayBegin);
+    playJumpDir = KSGameRules::StartJumpDir(playMode, playJumpDir, [] { return hl::Random::Range(0, 2); });
+    KSGameRules::Broadcast(KSGameState::PlayBegin);
 }
 
 void KSGameManager::StartPlayState() {
     if (!SetCurrentGameState(KSGameState::Play)) return;
-    ApplyFrameSettings(KSConst::MaxTargetFrameRate, KSConst::PlayTargetFrameVSyncCount);
-    Tell(&KSPlayManager::StartPlayWaveBeginState);
+    KSGameRules::ApplyFrameSettings(KSGameState::Play);
+    KSGameRules::Broadcast(KSGameState::Play);
     StartRoutine(EnuTakePlayScreenshot(), "EnuTakePlayScreenshot");
 }
 
 void KSGameManager::StartPlayDeadBeginState() {
     if (!SetCurrentGameState(KSGameState::PlayDeadBegin)) return;
-    Tell(&KSPlayManager::StartPlayDeadBeginState);
-    Tell(&KSDataManager::StartPlayDeadBeginState);
-    Tell(&KSTDContainer::StartPlayDeadBeginState);
+    KSGameRules::Broadcast(KSGameState::PlayDeadBegin);
     // Started before the stop: a routine slot freed this frame must not be handed out again yet.
     StartRoutine(EnuTakeDeadScreenshot(), "EnuTakeDeadScreenshot");
     StopRoutine("EnuTakePlayScreenshot");
@@ -241,40 +212,32 @@ void KSGameManager::StartPlayDeadBeginState() {
 
 void KSGameManager::StartPlayEndState() {
     if (!SetCurrentGameState(KSGameState::PlayEnd)) return;
-    ReserveNextGameState(KSGameState::ResultBegin);
+    ReserveNextGameState(KSGameRules::ChainsTo(KSGameState::PlayEnd));
     lureType = KSResultLureType::Share;
     ChooseLureType();
-    ApplyFrameSettings(KSConst::MaxTargetFrameRate, KSConst::MaxTargetFrameVSyncCount);
-    hl::Time::SetFixedDeltaTime(KSConst::PowerSaveFixedDeltaTime);
-    Tell(&KSDailyChallengeManager::StartPlayEndState);
-    Tell(&KSADManager::StartPlayEndState);
-    Tell(&KSUIContainer::StartPlayEndState);
-    Tell(&KSTDContainer::StartPlayEndState);
+    KSGameRules::ApplyFrameSettings(KSGameState::PlayEnd);
+    KSGameRules::Broadcast(KSGameState::PlayEnd);
 }
 
 void KSGameManager::StartResultBeginState() {
     if (!SetCurrentGameState(KSGameState::ResultBegin)) return;
-    ReserveNextGameState(KSGameState::Result);
+    ReserveNextGameState(KSGameRules::ChainsTo(KSGameState::ResultBegin));
     if (KSDataManager::Instance && KSDataManager::Instance->isLastPlayScoreBest())
         Tell(&KSSoundFXManager::PlaySoundRenewBestScore);
-    Tell(&KSUIContainer::StartResultBeginState);
-    Tell(&KSTDContainer::StartResultBeginState);
+    KSGameRules::Broadcast(KSGameState::ResultBegin);
 }
 
 void KSGameManager::StartResultState() {
     if (!SetCurrentGameState(KSGameState::Result)) return;
-    ApplyFrameSettings(KSConst::ResultTargetFrameRate, KSConst::ResultTargetVSyncCount);
-    Tell(&KSADManager::StartResultState);
-    Tell(&KSTDContainer::StartResultState);
+    KSGameRules::ApplyFrameSettings(KSGameState::Result);
+    KSGameRules::Broadcast(KSGameState::Result);
 }
 
 void KSGameManager::StartResultEndState() {
     if (!SetCurrentGameState(KSGameState::ResultEnd)) return;
-    ReserveNextGameState(nextGameState);
-    ApplyFrameSettings(KSConst::MaxTargetFrameRate, KSConst::MaxTargetFrameVSyncCount);
-    Tell(&KSADManager::StartResultEndState);
-    Tell(&KSUIContainer::StartResultEndState);
-    Tell(&KSTDContainer::StartResultEndState);
+    ReserveNextGameState(nextGameState);  // set by the caller: home or a continue
+    KSGameRules::ApplyFrameSettings(KSGameState::ResultEnd);
+    KSGameRules::Broadcast(KSGameState::ResultEnd);
     UnloadUnusedResources();
 }
 
@@ -340,15 +303,12 @@ void KSGameManager::OnApplicationPause(bool paused) {
 void KSGameManager::OnDestroy() {
     // Restore the clock for whatever runs next in this process (tests, a new scene).
     if (Instance == this && hl::Time::timeScale() == 0.0f) hl::Time::SetTimeScale(1.0f);
-    SingletonComponent::OnDestroy();
 }
 
 // ---- difficulty and lure ----
 
 float KSGameManager::GetDifficultyScoreMultiply(int selectedDifficulty) {
-    const float d = static_cast<float>(selectedDifficulty);
-    const float a = KSConst::InitScoreMultiply + KSConst::ScoreMultiplyInterval * (d - 1.0f);
-    return 0.025f * d * d + a;
+    return KSGameRules::GetDifficultyScoreMultiply(selectedDifficulty);
 }
 
 void KSGameManager::SetDifficultyScoreMultiply(int selectedDifficulty) {

@@ -91,7 +91,6 @@ private:
     void ReserveNextGameState(KSGameState next);
     void StartNextGameState();
     void ChooseLureType();
-    static void ApplyFrameSettings(int targetFrameRate, int vSyncCount);
     void UnloadUnusedResources();
     void CreateScreenShotTextures();
     // Renders the main camera into target and reads it into dst; false (logged once) without a renderer.

@@ -5,6 +5,7 @@
 #include "data/ks_data_manager.h"
 #include "game/ks_game_manager.h"
 #include "services/ks_game_service_manager.h"
+#include "game/ks_game_rules.h"
 #include "ui/ks_ui_navi.h"
 
 namespace game {
@@ -28,14 +29,11 @@ void KSTDGameFlow::SetPlayJumpDir(float dir) {
 }
 int KSTDGameFlow::continueCount() const { return Gm() ? Gm()->continueCount : 0; }
 float KSTDGameFlow::difficultyScoreMultiply() const { return Gm() ? Gm()->difficultyScoreMultiply() : 1.0f; }
-// A death only ends a run in progress, and its effect only finishes a run that is dying: a late
-// effect after the screens have moved on must not send the game back to the result.
 void KSTDGameFlow::StartPlayDeadBeginState() {
-    if (Gm() && (Gm()->currGameState == KSGameState::Play || Gm()->currGameState == KSGameState::PlayBegin))
-        Gm()->StartPlayDeadBeginState();
+    if (Gm() && KSGameRules::AcceptsDeath(Gm()->currGameState)) Gm()->StartPlayDeadBeginState();
 }
 void KSTDGameFlow::StartPlayEndState() {
-    if (Gm() && Gm()->currGameState == KSGameState::PlayDeadBegin) Gm()->StartPlayEndState();
+    if (Gm() && KSGameRules::AcceptsDeathEffectEnd(Gm()->currGameState)) Gm()->StartPlayEndState();
 }
 
 int KSTDGameFlow::GetDifficulty() const { return Dm() ? Dm()->GetDifficulty() : 1; }
@@ -51,10 +49,10 @@ int KSTDGameFlow::GetLastSelectedCharacterType() const {
     return Dm() ? static_cast<int>(Dm()->GetLastSelectedCharacterType()) : KSCharacterTypePattern;
 }
 std::string KSTDGameFlow::GetLastSelectedCharacterName() const {
-    return Dm() ? Dm()->GetLastSelectedCharacterName() : "Pattern00";
+    return Dm() ? Dm()->GetLastSelectedCharacterName() : std::string(KSGameRules::DefaultCharacterName);
 }
 std::string KSTDGameFlow::GetLastSelectedTailName() const {
-    return Dm() ? Dm()->GetLastSelectedTailName() : "Tail00";
+    return Dm() ? Dm()->GetLastSelectedTailName() : std::string(KSGameRules::DefaultTailName);
 }
 
 std::vector<std::shared_ptr<hl::Texture2D>> KSTDGameFlow::CharacterTextures(const std::string& name) const {

@@ -72,8 +72,6 @@ void KSAdSettings::Reload() { CachedAdSettings().reset(); }
 // ---- main network ----
 
 void KSADMainNetwork::Awake() {
-    SingletonComponent::Awake();
-    if (isDuplicate()) return;
     const KSAdSettings& ids = KSAdSettings::Get();
     appId = ids.mainAppId;
     bannerPhoneId = ids.mainBannerPhoneId;
@@ -106,7 +104,6 @@ void KSADMainNetwork::OnDestroy() {
         rewardBasedVideo->onAdLeavingApplication = nullptr;
         rewardBasedVideo = nullptr;
     }
-    SingletonComponent::OnDestroy();
 }
 
 hl::AdRequestBuilder KSADMainNetwork::CreateAdBuilder() const {
@@ -300,8 +297,6 @@ hl::Routine KSADMainNetwork::EnuFetchRewardVideo(float delay) {
 
 // ---- alternative network ----
 
-void KSADAltNetwork::Awake() { SingletonComponent::Awake(); }
-
 void KSADAltNetwork::Start() { Init(); }
 
 void KSADAltNetwork::Init() {
@@ -355,8 +350,7 @@ void KSADAltNetwork::OnRewardVideoClosed() {
 // ---- video network ----
 
 void KSADVideoNetwork::Awake() {
-    SingletonComponent::Awake();
-    if (!isDuplicate()) gameId = KSAdSettings::Get().videoGameId;
+    gameId = KSAdSettings::Get().videoGameId;
 }
 
 void KSADVideoNetwork::Start() { Init(); }

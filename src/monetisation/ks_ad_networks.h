@@ -92,7 +92,6 @@ public:
     static constexpr const char* EventRewardVideoClosed = "OnRewardVideoClosed";
     static constexpr const char* EventRewardApproved = "REWARDAPPROVED";
 
-    void Awake() override;
     void Start() override;
     std::string_view networkName() const override { return "alt"; }
 

@@ -6,6 +6,8 @@
 // Rules the game relies on:
 // - A delay holds the tween untouched (no update calls); the start value is read when the delay ends,
 //   unless SetFrom gave one.
+// - A tween counts time from the frame after the one it was started in: started in Update or a routine,
+//   it applies its start value in that frame's tween phase, so a 0.5 s fade ends 0.5 s after it began.
 // - Scaled tweens advance by Time::deltaTime() and hold at time scale 0; SetIgnoreTimeScale tweens
 //   advance by Time::unscaledDeltaTime().
 // - Loops: SetLoopClamp(n) plays the tween n times, each play starting again from the start value;

@@ -6,13 +6,9 @@
 
 namespace game {
 
-void KSAnalyticsManager::Awake() {
-    SingletonComponent::Awake();
-    lAnalytics.reserve(1);
-}
+void KSAnalyticsManager::Awake() { lAnalytics.reserve(1); }
 
 void KSAnalyticsManager::OnApplicationQuit() {
-    SingletonComponent::OnApplicationQuit();
     hl::Analytics::Restart();  // closes the event log with the game
 }
 

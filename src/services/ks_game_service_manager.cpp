@@ -34,7 +34,6 @@ void RefreshResultLeaderboard() {
 void KSGameServiceManager::Create() { SignIn(); }
 
 void KSGameServiceManager::OnApplicationQuit() {
-    SingletonComponent::OnApplicationQuit();
     // The service's files close with the game, so nothing of the data folder stays open.
     hl::GameServices::Shutdown();
 }

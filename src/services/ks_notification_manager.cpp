@@ -48,12 +48,10 @@ void KSNotificationManager::CloseService() {
 
 void KSNotificationManager::OnApplicationQuit() {
     CloseService();
-    SingletonComponent::OnApplicationQuit();
 }
 
 void KSNotificationManager::OnDestroy() {
     CloseService();
-    SingletonComponent::OnDestroy();
 }
 
 void KSNotificationManager::Create() { Service().ClearDeliveredNotifications(); }

@@ -79,6 +79,7 @@ void KSUIText::Show(bool isAni) {
     color.a = 0;
     Apply(color);
     uniqueIdColor = hl::Tween::Value(gameObject(), 0.0f, 1.0f, 0.3f)
+                        .SetIgnoreTimeScale(ignoreTimeScale)
                         .OnUpdate([this](float v) {
                             color.a = maxAlpha * v;
                             Apply(color);
@@ -102,6 +103,7 @@ void KSUIText::Hide(bool isAni) {
     color.a = maxAlpha;
     Apply(color);
     uniqueIdColor = hl::Tween::Value(gameObject(), 1.0f, 0.0f, 0.3f)
+                        .SetIgnoreTimeScale(ignoreTimeScale)
                         .OnUpdate([this](float v) {
                             color.a = maxAlpha * v;
                             Apply(color);
@@ -116,6 +118,7 @@ void KSUIText::AniColor(const hl::Color& fromColor, const hl::Color& toColor, co
     CancelAniColor();
     uniqueIdColor = hl::Tween::Value(gameObject(), 0.0f, 1.0f, duration)
                         .SetEase(tweenType)
+                        .SetIgnoreTimeScale(ignoreTimeScale)
                         .OnUpdate([this, fromColor, toColor](float v) {
                             color = hl::Lerp(fromColor, toColor, v);
                             Apply(color);
@@ -130,6 +133,7 @@ void KSUIText::AniScale(hl::Vector3 fromScale, hl::Vector3 toScale, hl::Vector3 
     CancelAniScale();
     uniqueIdScale = hl::Tween::Scale(gameObject(), toScale, duration)
                         .SetEase(tweenType)
+                        .SetIgnoreTimeScale(ignoreTimeScale)
                         .OnComplete([this, completeScale] { transform().SetLocalScale(completeScale); })
                         .id();
 }

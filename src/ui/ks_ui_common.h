@@ -12,25 +12,9 @@
 
 namespace game {
 
-// A scene panel with one shared instance; a second copy destroys its own object.
+// A scene panel with one shared instance `T::Instance`, kept by the engine like every singleton.
 template <typename T>
-class KSUISingletonPanel : public KSUIScenePanel {
-public:
-    static inline T* Instance = nullptr;
-    void Awake() override {
-        if (Instance && Instance != static_cast<T*>(this)) {
-            hl::GameObject::Destroy(&gameObject());
-            return;
-        }
-        Instance = static_cast<T*>(this);
-    }
-    void OnDestroy() override {
-        if (Instance == static_cast<T*>(this)) Instance = nullptr;
-    }
-    void OnApplicationQuit() override {
-        if (Instance == static_cast<T*>(this)) Instance = nullptr;
-    }
-};
+using KSUISingletonPanel = hl::SingletonComponent<T, KSUIScenePanel>;
 
 // The component of type T on the child at `path` of `from` (nullptr, logged, when missing).
 template <typename T>
@@ -49,6 +33,9 @@ public:
     float maxAlpha = 1.0f;
     int uniqueIdColor = -1;
     int uniqueIdScale = -1;
+    // Fades, colour and scale animations advance by unscaled time (the bar's texts, which animate
+    // while play is paused).
+    bool ignoreTimeScale = false;
 
     void Awake() override;
     void SetValue(std::string_view value);

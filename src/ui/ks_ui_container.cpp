@@ -114,7 +114,6 @@ void KSUIContainer::LogShownScenePanelStacks() const {
 
 void KSUIContainer::OnDestroy() {
     llShownScenePanel.clear();
-    SingletonComponent::OnDestroy();
 }
 
 HL_REGISTER_COMPONENT(KSUIContainer);

@@ -7,22 +7,6 @@
 
 namespace game {
 
-void KSUIGDPRPanel::Awake() {
-    if (Instance && Instance != this) {
-        hl::GameObject::Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-}
-
-void KSUIGDPRPanel::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
-
-void KSUIGDPRPanel::OnApplicationQuit() {
-    if (Instance == this) Instance = nullptr;
-}
-
 void KSUIGDPRPanel::OnClickAccepted() {
     if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundUIClickNormal();
     if (KSDataManager::Instance) KSDataManager::Instance->SetGDPRAccepted();

@@ -4,14 +4,8 @@
 
 namespace game {
 
-class KSUIGDPRPanel : public KSUIScenePanel {
+class KSUIGDPRPanel : public hl::SingletonComponent<KSUIGDPRPanel, KSUIScenePanel> {
 public:
-    static inline KSUIGDPRPanel* Instance = nullptr;
-
-    void Awake() override;
-    void OnDestroy() override;
-    void OnApplicationQuit() override;
-
     // The player's answer to the data-protection question.
     void OnClickAccepted();
     void OnClickDenied();

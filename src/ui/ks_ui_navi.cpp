@@ -21,6 +21,7 @@ namespace game {
 void KSUINaviRankContainer::Create() {
     canvasGroup = GetComponent<hl::CanvasGroup>();
     currRankText = FindChildComponent<KSUIText>(*this, "Curr Rank");
+    if (currRankText) currRankText->ignoreTimeScale = true;  // the bar animates while play is paused
     addRankText = FindChildComponent<hl::Text>(*this, "Add Rank Text");
     addRankArrow = FindChildComponent<hl::Image>(*this, "Add Rank Arrow");
     if (addRankArrow) {
@@ -105,6 +106,7 @@ void KSUINaviScoreContainer::Create() {
     canvasGroup = GetComponent<hl::CanvasGroup>();
     if (canvasGroup) canvasGroup->alpha = 0;
     if (bestScoreContainer) bestScoreContainer->Create();
+    if (currScoreText) currScoreText->ignoreTimeScale = true;  // the bar animates while play is paused
     gameObject().SetActive(false);
 }
 
@@ -295,13 +297,26 @@ void KSUINaviContainer::Create() {
     scoreContainer_ = FindChildComponent<KSUINaviScoreContainer>(*this, "Score Container");
     if (scoreContainer_) scoreContainer_->Create();
     if (KSUINaviCoinContainer::Instance) KSUINaviCoinContainer::Instance->Create();
-    // On screens taller than 2:1 the bar comes down out of the rounded corners.
-    if (hl::Screen::height() > 2 * hl::Screen::width())
-        if (auto* rt = GetComponent<hl::RectTransform>()) {
-            const float y = KSConst::CanvasWidth() - 960.0f;
-            rt->SetOffsetMin({0, y});
-            rt->SetOffsetMax({0, y});
-        }
+    FitScreenShape();
+}
+
+void KSUINaviContainer::Update() {
+    if (fittedWidth_ != 0 && (hl::Screen::width() != fittedWidth_ || hl::Screen::height() != fittedHeight_))
+        FitScreenShape();
+}
+
+void KSUINaviContainer::FitScreenShape() {
+    auto* rt = GetComponent<hl::RectTransform>();
+    if (!rt) return;
+    fittedWidth_ = hl::Screen::width();
+    fittedHeight_ = hl::Screen::height();
+    // On screens taller than 2:1 the bar comes down out of the rounded corners. The width is the
+    // current one, so a resized window lays out as one launched at its size.
+    float y = 0.0f;
+    if (fittedHeight_ > 2 * fittedWidth_) y = KSConst::CanvasWidthFor(fittedWidth_, fittedHeight_) - 960.0f;
+    rt->SetOffsetMin({0, y});
+    rt->SetOffsetMax({0, y});
+    HL_TRACE("bar_offset", {{"width", fittedWidth_}, {"height", fittedHeight_}, {"offset", y}});
 }
 
 void KSUINaviContainer::SwitchLeft(ButtonShowTargetType target, hl::GameObject* show, hl::GameObject* hide) {

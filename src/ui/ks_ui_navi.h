@@ -129,11 +129,16 @@ public:
     void StartHomeEndState();
     void StartResultBeginState();
     void StartResultEndState();
+    // Follows a live resize of the window.
+    void Update() override;
 
 private:
     void SwitchLeft(ButtonShowTargetType target, hl::GameObject* show, hl::GameObject* hide);
+    // Places the bar for the current screen shape: lower on screens taller than 2:1.
+    void FitScreenShape();
     KSUINaviRankContainer* rankContainer_ = nullptr;
     KSUINaviScoreContainer* scoreContainer_ = nullptr;
+    int fittedWidth_ = 0, fittedHeight_ = 0;
 };
 
 class KSUINaviBackBtn : public hl::Component {

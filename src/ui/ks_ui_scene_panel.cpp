@@ -19,7 +19,10 @@ void KSUIScenePanel::Show() {
     // No touch reaches a widget until the panel has fully faded in.
     if (KSUIScreenBlockBtn::Instance) KSUIScreenBlockBtn::Instance->ShowTransparent();
     if (KSUIContainer::Instance) KSUIContainer::Instance->AddShownScenePanel(this);
-    if (canvasGroup) canvasGroup->alpha = 0.0f;
+    if (canvasGroup) {
+        canvasGroup->alpha = 0.0f;
+        canvasGroup->interactable = true;
+    }
     hl::Tween::Cancel(gameObject());
     hl::Tween::Value(gameObject(), 0.0f, 1.0f, FadeDuration)
         .SetIgnoreTimeScale(ignoreTimeScale)
@@ -36,6 +39,9 @@ void KSUIScenePanel::Show() {
 
 void KSUIScenePanel::Hide(bool removeShownScenePanelStack) {
     isShown_ = false;
+    // A leaving panel takes no more taps: a second tap on a continue would pay twice, and a tap on
+    // another button would overrule the choice already made.
+    if (canvasGroup) canvasGroup->interactable = false;
     HL_TRACE("panel_hide", {{"panel", gameObject().name()}, {"remove", removeShownScenePanelStack}});
     if (removeShownScenePanelStack && KSUIContainer::Instance) KSUIContainer::Instance->RemoveShownScenePanel(this);
     hl::Tween::Cancel(gameObject());

@@ -1,6 +1,7 @@
 #pragma once
 // Base of every full-screen panel: fades its content in and out through its canvas group and
-// stands on the container's stack of shown panels while it is open.
+// stands on the container's stack of shown panels while it is open. While it fades in the screen
+// blocker swallows every touch; from the start of Hide its buttons no longer act.
 #include "platform/engine.h"
 #include "platform/engine/ui.h"
 

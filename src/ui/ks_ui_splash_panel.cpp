@@ -6,8 +6,6 @@
 namespace game {
 
 void KSUISplashPanel::Awake() {
-    SingletonComponent::Awake();
-    if (isDuplicate()) return;
     panelCanvasGroup = GetComponent<hl::CanvasGroup>();
     panelImg = GetComponent<hl::Image>();
     if (hl::Transform* t = transform().Find("Logo")) {

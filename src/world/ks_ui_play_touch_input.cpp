@@ -21,24 +21,12 @@ void KSUIPlayTouchInput::ReadKey(hl::KeyCode key) {
     if (hl::Input::GetKeyUp(key)) PointerRelease();
 }
 
-void KSUIPlayMoveLeftBtn::Awake() {
-    if (!Instance) Instance = this;
-}
-void KSUIPlayMoveLeftBtn::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
 void KSUIPlayMoveLeftBtn::PointerDown() {
     KSUIPlayTouchInput::PointerDown();
     if (KSUIPlayMoveRightBtn::Instance) KSUIPlayMoveRightBtn::Instance->PointerRelease();
     if (KSTDUserContainer::Instance) KSTDUserContainer::Instance->TapLeft();
 }
 
-void KSUIPlayMoveRightBtn::Awake() {
-    if (!Instance) Instance = this;
-}
-void KSUIPlayMoveRightBtn::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
 void KSUIPlayMoveRightBtn::PointerDown() {
     KSUIPlayTouchInput::PointerDown();
     if (KSUIPlayMoveLeftBtn::Instance) KSUIPlayMoveLeftBtn::Instance->PointerRelease();

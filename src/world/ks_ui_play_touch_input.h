@@ -27,20 +27,14 @@ private:
     bool isPointerDown_ = false;
 };
 
-class KSUIPlayMoveLeftBtn : public KSUIPlayTouchInput {
+class KSUIPlayMoveLeftBtn : public hl::SingletonComponent<KSUIPlayMoveLeftBtn, KSUIPlayTouchInput> {
 public:
-    static inline KSUIPlayMoveLeftBtn* Instance = nullptr;
-    void Awake() override;
-    void OnDestroy() override;
     void PointerDown() override;
     void Update() override { ReadKey(hl::KeyCode::Left); }
 };
 
-class KSUIPlayMoveRightBtn : public KSUIPlayTouchInput {
+class KSUIPlayMoveRightBtn : public hl::SingletonComponent<KSUIPlayMoveRightBtn, KSUIPlayTouchInput> {
 public:
-    static inline KSUIPlayMoveRightBtn* Instance = nullptr;
-    void Awake() override;
-    void OnDestroy() override;
     void PointerDown() override;
     void Update() override { ReadKey(hl::KeyCode::Right); }
 };

@@ -1,8 +1,5 @@
 #include "world/ks_world_flow.h"
 
-#include "world/ks_play_manager.h"
-#include "world/ks_td_container.h"
-
 namespace game {
 
 const char* CharacterTypeName(int characterType) {
@@ -32,21 +29,32 @@ KSTDFlow* g_flow = nullptr;
 KSTDFlow& KSTDFlow::Get() { return g_flow ? *g_flow : LocalFlow(); }
 void KSTDFlow::Set(KSTDFlow* flow) { g_flow = flow; }
 
-float KSTDLocalFlow::difficultyScoreMultiply() const {
-    const float d = static_cast<float>(difficulty);
-    const float a = 0.5f + 0.3f * (d - 1.0f);
-    return 0.025f * d * d + a;
-}
+float KSTDLocalFlow::difficultyScoreMultiply() const { return KSGameRules::GetDifficultyScoreMultiply(difficulty); }
 
 bool KSTDLocalFlow::Enter(KSGameState s) {
     if (s == state_) return false;
+    const KSGameState askedNext = next_;  // ResultEnd goes where its caller asked
     state_ = s;
     chainAt_ = -1;
     HL_TRACE("state", {{"state", std::string(ToString(s))}});
+    Reserve(s == KSGameState::ResultEnd ? askedNext : KSGameRules::ChainsTo(s));
+    KSGameRules::ApplyFrameSettings(s);
+    // The spine's and the data store's own work that the world relies on.
+    switch (s) {
+        case KSGameState::HomeBegin: continues_ = 0; break;
+        case KSGameState::HomeEnd: score_ = 0; break;
+        case KSGameState::PlayBegin:
+            jumpDir_ = KSGameRules::StartJumpDir(mode, jumpDir_, [] { return hl::Random::Range(0, 2); });
+            break;
+        default: break;
+    }
+    KSGameRules::Broadcast(s);
     return true;
 }
 
-void KSTDLocalFlow::Reserve(KSGameState next, float delay) {
+void KSTDLocalFlow::Reserve(KSGameState next) {
+    const float delay = KSGameRules::GetGameStateFinishDuration(state_);
+    if (delay < 0.0f || (next == KSGameState::None && state_ != KSGameState::ResultEnd)) return;
     next_ = next;
     chainAt_ = static_cast<double>(hl::Time::time()) + delay;
 }
@@ -56,79 +64,23 @@ void KSTDLocalFlow::Tick() {
     chainAt_ = -1;
     const KSGameState next = next_;
     next_ = KSGameState::None;
-    switch (next) {
-        case KSGameState::HomeBegin: StartHomeBeginState(); break;
-        case KSGameState::Home:
-            if (Enter(KSGameState::Home)) hl::Time::SetFixedDeltaTime(1.0f);
-            break;
-        case KSGameState::PlayBegin: StartPlayBeginState(); break;
-        case KSGameState::Play: StartPlayState(); break;
-        case KSGameState::ResultBegin: StartResultBeginState(); break;
-        case KSGameState::Result: StartResultState(); break;
-        default: hl::LogWarning("This game state, {}, is not defined.", ToString(next)); break;
-    }
+    if (next >= KSGameState::HomeBegin && next <= KSGameState::ResultEnd) Enter(next);
+    else hl::LogWarning("This game state, {}, is not defined.", ToString(next));
 }
 
-void KSTDLocalFlow::StartHomeBeginState() {
-    if (!Enter(KSGameState::HomeBegin)) return;
-    Reserve(KSGameState::Home, 0.3f);
-    continues_ = 0;
-    if (KSPlayManager::Instance) KSPlayManager::Instance->StartHomeBeginState();
-    if (KSTDContainer::Instance) KSTDContainer::Instance->StartHomeBeginState();
-}
-
-void KSTDLocalFlow::StartHomeEndState() {
-    if (!Enter(KSGameState::HomeEnd)) return;
-    Reserve(KSGameState::PlayBegin, 0.3f);
-    score_ = 0;
-    if (KSTDContainer::Instance) KSTDContainer::Instance->StartHomeEndState();
-}
-
-void KSTDLocalFlow::StartPlayBeginState() {
-    if (!Enter(KSGameState::PlayBegin)) return;
-    Reserve(KSGameState::Play, 2.0f);
-    hl::Time::SetFixedDeltaTime(0.02f);
-    if (mode == KSPlayMode::UpOneTap) jumpDir_ = hl::Random::Range(0, 2) == 0 ? 1.0f : -1.0f;
-    else jumpDir_ = 0;
-    if (KSPlayManager::Instance) KSPlayManager::Instance->StartPlayBeginState();
-    if (KSTDContainer::Instance) KSTDContainer::Instance->StartPlayBeginState();
-}
-
-void KSTDLocalFlow::StartPlayState() {
-    if (!Enter(KSGameState::Play)) return;
-    if (KSPlayManager::Instance) KSPlayManager::Instance->StartPlayWaveBeginState();
-}
-
+void KSTDLocalFlow::StartHomeBeginState() { Enter(KSGameState::HomeBegin); }
+void KSTDLocalFlow::StartHomeEndState() { Enter(KSGameState::HomeEnd); }
+void KSTDLocalFlow::StartPlayBeginState() { Enter(KSGameState::PlayBegin); }
+void KSTDLocalFlow::StartPlayState() { Enter(KSGameState::Play); }
 void KSTDLocalFlow::StartPlayDeadBeginState() {
-    if (!Enter(KSGameState::PlayDeadBegin)) return;
-    if (KSPlayManager::Instance) KSPlayManager::Instance->StartPlayDeadBeginState();
-    if (KSTDContainer::Instance) KSTDContainer::Instance->StartPlayDeadBeginState();
+    if (KSGameRules::AcceptsDeath(state_)) Enter(KSGameState::PlayDeadBegin);
 }
-
 void KSTDLocalFlow::StartPlayEndState() {
-    if (!Enter(KSGameState::PlayEnd)) return;
-    Reserve(KSGameState::ResultBegin, 0.3f);
-    hl::Time::SetFixedDeltaTime(1.0f);
-    if (KSTDContainer::Instance) KSTDContainer::Instance->StartPlayEndState();
+    if (KSGameRules::AcceptsDeathEffectEnd(state_)) Enter(KSGameState::PlayEnd);
 }
-
-void KSTDLocalFlow::StartResultBeginState() {
-    if (!Enter(KSGameState::ResultBegin)) return;
-    Reserve(KSGameState::Result, 0.3f);
-    if (KSTDContainer::Instance) KSTDContainer::Instance->StartResultBeginState();
-}
-
-void KSTDLocalFlow::StartResultState() {
-    if (!Enter(KSGameState::Result)) return;
-    if (KSTDContainer::Instance) KSTDContainer::Instance->StartResultState();
-}
-
-void KSTDLocalFlow::StartResultEndState() {
-    const KSGameState next = next_;
-    if (!Enter(KSGameState::ResultEnd)) return;
-    Reserve(next, 0.3f);
-    if (KSTDContainer::Instance) KSTDContainer::Instance->StartResultEndState();
-}
+void KSTDLocalFlow::StartResultBeginState() { Enter(KSGameState::ResultBegin); }
+void KSTDLocalFlow::StartResultState() { Enter(KSGameState::Result); }
+void KSTDLocalFlow::StartResultEndState() { Enter(KSGameState::ResultEnd); }
 
 void KSTDLocalFlow::Continue() {
     ++continues_;

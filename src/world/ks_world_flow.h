@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/ks_enums.h"
+#include "game/ks_game_rules.h"
 #include "platform/engine.h"
 
 namespace game {
@@ -41,8 +42,8 @@ public:
     virtual void AddCoin(int value) = 0;
     virtual int GetCoin() const = 0;
     virtual int GetLastSelectedCharacterType() const { return KSCharacterTypePattern; }
-    virtual std::string GetLastSelectedCharacterName() const { return "Pattern00"; }
-    virtual std::string GetLastSelectedTailName() const { return "Tail00"; }
+    virtual std::string GetLastSelectedCharacterName() const { return std::string(KSGameRules::DefaultCharacterName); }
+    virtual std::string GetLastSelectedTailName() const { return std::string(KSGameRules::DefaultTailName); }
     // The catalogue's textures of a head character, and the tail's texture.
     virtual std::vector<std::shared_ptr<hl::Texture2D>> CharacterTextures(const std::string& name) const;
     virtual std::shared_ptr<hl::Texture2D> TailTexture(const std::string& name) const;
@@ -61,8 +62,9 @@ public:
     static void Set(KSTDFlow* flow);  // nullptr: back to the local stand-in
 };
 
-// The stand-in: a small state machine with the game's delays and broadcasts to the play world, so the
-// world can be played without the rest of the game (tests, the benchmark, early builds).
+// The stand-in: the game's state machine rules (delays, frame settings, broadcasts, the death guard)
+// without the rest of the game, so the world can be played on its own (tests, the benchmark). It plays
+// the data store's part too: the run's score and coins.
 class KSTDLocalFlow : public KSTDFlow {
 public:
     KSGameState currGameState() const override { return state_; }
@@ -99,8 +101,9 @@ public:
     int difficulty = 1;
 
 private:
+    // Enters `s` with the rules' chaining, frame settings and broadcast; false when already in it.
     bool Enter(KSGameState s);
-    void Reserve(KSGameState next, float delay);
+    void Reserve(KSGameState next);
     KSGameState state_ = KSGameState::None;
     KSGameState next_ = KSGameState::None;
     float jumpDir_ = 1;

@@ -120,9 +120,18 @@ TEST_F(SpineTest, UnlockBuyAndRestoreThroughTheCloudStore) {
     EXPECT_EQ(cloud.writes, 0);
 
     d.AddCoin(500);
-    d.BuyCharacter(CT::Monster, "MonBear", KSDataManager::GetCharacterPrice(CT::Monster));
+    const int monsterPrice = KSDataManager::GetCharacterPrice(CT::Monster);
+    EXPECT_TRUE(d.BuyCharacter(CT::Monster, "MonBear", monsterPrice));
     EXPECT_EQ(d.GetCurrCoin(), 0);
     EXPECT_EQ(d.GetUnlockedCharacterCount(CT::Monster), 1);
+    // Refused, nothing taken: an item owned already, or a price above the balance.
+    d.AddCoin(monsterPrice);
+    EXPECT_FALSE(d.BuyCharacter(CT::Monster, "MonBear", monsterPrice));
+    EXPECT_FALSE(d.BuyCharacter(CT::Monster, "MonCat", monsterPrice + 1));
+    EXPECT_FALSE(d.IsCharacterPurchased("MonCat"));
+    EXPECT_EQ(d.GetCurrCoin(), monsterPrice);
+    EXPECT_EQ(d.GetUnlockedCharacterCount(CT::Monster), 1);
+    d.AddCoin(-monsterPrice);
     EXPECT_TRUE(d.dicCharacterData().at("MonBear").isPurchased);
     EXPECT_TRUE(cloud.GetBool("MonBear"));
 
@@ -145,6 +154,7 @@ TEST_F(SpineTest, UnlockBuyAndRestoreThroughTheCloudStore) {
     Launch();
     EXPECT_TRUE(data()->dicCharacterData().at("FlagChad").isPurchased);
     EXPECT_EQ(data()->GetUnlockedCharacterCount(CT::Monster), 1);
+    Quit();  // the game lets go of the cloud store before the store goes
 }
 
 TEST_F(SpineTest, CatalogueFromAFolderWithAnOddNumberOfPatternSprites) {

@@ -362,3 +362,62 @@ TEST_F(Draw2dText, AtlasOpensPagesWithoutLosingGlyphs) {
     EXPECT_EQ(white->pixels[(2 * static_cast<std::size_t>(white->width) + 2) * 4 + 3], 255);
     GlyphAtlas::Reset();
 }
+
+// Lines of Japanese and Chinese follow the no-break rules: none starts with a closing mark or
+// punctuation, none ends with an opening bracket, at any width.
+TEST(Draw2dLineBreaks, CjkLinesKeepPunctuationWithTheTextBeforeIt) {
+    const std::string res = HOPLARK_RESOURCE_DIR;
+    const std::pair<const char*, std::string> cases[] = {
+        {"NotoSansCJKjp-Bold.otf",
+         "ゲームの改善とあなたに合った広告のために、プレイ情報を使ってもよいですか？設定からいつでも変更できます。"
+         "「スコア」（最高）を更新しました！次はもっと高く、もっと遠くへ。"},
+        {"NotoSansCJKsc-Bold.otf", "为了改进游戏并向你展示合适的广告，我们可以使用你的游戏数据吗？你可以随时在设置中更改。"
+                                   "「得分」（最佳）已更新！下次跳得更高，更远。"},
+    };
+    for (const auto& [file, text] : cases) {
+        auto font = Font::FromFile(res + "/Fonts/" + file);
+        ASSERT_NE(font, nullptr) << file;
+        auto glyphOf = [&](const char* ch) {
+            TextLayout one;
+            font->Layout(ch, 40, 0, 1, one);
+            EXPECT_TRUE(!one.glyphs.empty() && one.glyphs[0].glyph != 0) << file << " lacks " << ch;
+            return one.glyphs.empty() ? 0u : one.glyphs[0].glyph;
+        };
+        std::vector<std::uint32_t> noStart, noEnd;
+        for (const char* ch : {"、", "。", "，", "）", "」", "？", "！"}) noStart.push_back(glyphOf(ch));
+        for (const char* ch : {"（", "「"}) noEnd.push_back(glyphOf(ch));
+        TextLayout layout;
+        int multiLine = 0;
+        for (float width = 120; width <= 1200; width += 13) {
+            font->Layout(text, 40, width, 1, layout);
+            multiLine += layout.lines.size() > 1 ? 1 : 0;
+            for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+                const TextLine& line = layout.lines[i];
+                ASSERT_GT(line.glyphCount, 0) << file << " at " << width;
+                EXPECT_LE(line.width, width + 0.01f) << file << " at " << width;
+                const std::uint32_t first = layout.glyphs[static_cast<std::size_t>(line.firstGlyph)].glyph;
+                const std::uint32_t last =
+                    layout.glyphs[static_cast<std::size_t>(line.firstGlyph + line.glyphCount - 1)].glyph;
+                if (i > 0)
+                    EXPECT_EQ(std::count(noStart.begin(), noStart.end(), first), 0)
+                        << file << ": line " << i << " at width " << width << " starts with punctuation";
+                if (i + 1 < layout.lines.size())
+                    EXPECT_EQ(std::count(noEnd.begin(), noEnd.end(), last), 0)
+                        << file << ": line " << i << " at width " << width << " ends with an opening bracket";
+            }
+        }
+        EXPECT_GT(multiLine, 50) << "the text wraps at most widths";
+    }
+    // Korean breaks between words only (while a word fits a line): each break then falls on a space,
+    // which the line drops, so the lines hold every character but one space per break.
+    auto ko = Font::FromFile(res + "/Fonts/NotoSansCJKkr-Bold.otf");
+    ASSERT_NE(ko, nullptr);
+    const std::string korean = "게임 개선과 맞춤 광고를 위해 플레이 정보를 사용해도 될까요?";  // 34 characters
+    TextLayout layout;
+    for (float width = 200; width <= 1000; width += 17) {
+        ko->Layout(korean, 40, width, 1, layout);
+        std::size_t drawn = 0;
+        for (const TextLine& line : layout.lines) drawn += static_cast<std::size_t>(line.glyphCount);
+        EXPECT_EQ(drawn, 34 - (layout.lines.size() - 1)) << "a word was split at width " << width;
+    }
+}

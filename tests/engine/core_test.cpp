@@ -46,12 +46,22 @@ struct Waiter : Component {
     }
 };
 
+// A component whose Component part does not sit at its start.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 42;
+};
+struct LateBase : Tagged, Component {};
+
 struct Bound : Component {
     int value = 0;
     float speed = 0;
     std::string label;
     GameObject* target = nullptr;
     Counter* counter = nullptr;
+    LateBase* late = nullptr;
+    std::shared_ptr<Texture2D> texture = std::make_shared<Texture2D>(1, 1);
+    std::shared_ptr<Texture2D> keptTexture = std::make_shared<Texture2D>(1, 1);
     bool awakeSawTarget = false;
     void Awake() override { awakeSawTarget = target != nullptr; }
     void Bind(FieldBinder& f) override {
@@ -60,10 +70,14 @@ struct Bound : Component {
         f("label", label);
         f("target", target);
         f("counter", counter);
+        f("late", late);
+        f("texture", texture);
+        f("keptTexture", keptTexture);  // not in the data: stays
     }
 };
 HL_REGISTER_COMPONENT(Counter);
 HL_REGISTER_COMPONENT(Bound);
+HL_REGISTER_COMPONENT(LateBase);
 
 struct Single : SingletonComponent<Single> {};
 
@@ -125,6 +139,68 @@ TEST(EngineObjects, SecondSingletonDestroysItsOwnObject) {
     EXPECT_EQ(Single::Instance, first);
     EXPECT_TRUE(b->isDestroyed());
     engine.Quit();
+    EXPECT_EQ(Single::Instance, nullptr);
+}
+
+namespace {
+
+// A singleton on top of another component class, as the panels are; it counts its own hooks.
+struct PanelBase : Component {
+    int awakes = 0;
+    void Awake() override { ++awakes; }
+};
+struct PanelSingle : SingletonComponent<PanelSingle, PanelBase> {
+    static inline int destroys = 0, disables = 0, quitsSeeingOther = 0;
+    void OnDisable() override { ++disables; }
+    void OnDestroy() override { ++destroys; }  // never calls a base: the engine clears the instance
+    void OnApplicationQuit() override { quitsSeeingOther += Single::Instance != nullptr ? 1 : 0; }
+};
+
+}  // namespace
+
+TEST(EngineObjects, TheEngineClearsSharedInstancesWhenItGoes) {
+    PanelSingle::destroys = PanelSingle::disables = 0;
+    {
+        Engine first;
+        GameObject::Create("Single")->AddComponent<Single>();
+        auto* panel = GameObject::Create("Panel")->AddComponent<PanelSingle>();
+        EXPECT_EQ(PanelSingle::Instance, panel);
+        EXPECT_EQ(panel->awakes, 1);
+        Frames(first, 2);
+    }
+    EXPECT_EQ(Single::Instance, nullptr);
+    EXPECT_EQ(PanelSingle::Instance, nullptr);
+    EXPECT_EQ(PanelSingle::disables, 1) << "the engine's end disables and destroys what it frees";
+    EXPECT_EQ(PanelSingle::destroys, 1);
+
+    // A second engine's copies are the shared instances, not duplicates of the old ones.
+    Engine second;
+    GameObject* go = GameObject::Create("Panel");
+    auto* panel = go->AddComponent<PanelSingle>();
+    EXPECT_EQ(PanelSingle::Instance, panel);
+    EXPECT_FALSE(go->isDestroyed());
+
+    // A duplicate goes with its object before any hook of its own runs.
+    GameObject* copy = GameObject::Create("Copy");
+    auto* duplicate = copy->AddComponent<PanelSingle>();
+    EXPECT_TRUE(copy->isDestroyed());
+    EXPECT_EQ(duplicate->awakes, 0);
+    EXPECT_EQ(PanelSingle::destroys, 1);
+    EXPECT_EQ(PanelSingle::Instance, panel);
+
+    // Destroying the holder clears the instance, and the class can be had again.
+    GameObject::Destroy(go);
+    EXPECT_EQ(PanelSingle::Instance, nullptr);
+    Frames(second, 1);
+    GameObject::Create("Single")->AddComponent<Single>();
+    auto* again = GameObject::Create("Again")->AddComponent<PanelSingle>();
+    EXPECT_EQ(PanelSingle::Instance, again);
+
+    // Quitting clears them all, once every quit hook has run with them in place.
+    PanelSingle::quitsSeeingOther = 0;
+    second.Quit();
+    EXPECT_EQ(PanelSingle::quitsSeeingOther, 1);
+    EXPECT_EQ(PanelSingle::Instance, nullptr);
     EXPECT_EQ(Single::Instance, nullptr);
 }
 
@@ -227,6 +303,11 @@ TEST(EngineTemplates, InstantiateBindsFieldsAndReferencesBeforeAwake) {
     EXPECT_EQ(bound->label, "hello");
     EXPECT_EQ(bound->target, &go->transform().Find("Model/Head")->gameObject());
     ASSERT_NE(bound->counter, nullptr);
+    EXPECT_EQ(bound->late, go->transform().Find("Model")->gameObject().GetComponent<LateBase>());
+    ASSERT_NE(bound->late, nullptr);
+    EXPECT_EQ(bound->late->tag, 42);
+    EXPECT_EQ(bound->texture, nullptr) << "a missing resource empties the field, with a log line";
+    EXPECT_NE(bound->keptTexture, nullptr);
     EXPECT_TRUE(bound->awakeSawTarget);
     EXPECT_FALSE(go->transform().Find("Hidden")->gameObject().activeSelf());
     EXPECT_EQ(bound->counter->awakes, 1);
@@ -341,4 +422,94 @@ TEST(EngineFrame, ComponentsWithoutAFrameHookStillStartAndOthersKeepUpdating) {
     Frames(engine, 5);
     EXPECT_EQ(quiet->starts, 1);
     EXPECT_EQ(counter->updates, 5);
+}
+
+namespace {
+
+// Writes each hook it receives, in order, to the log in use.
+struct HookLog : Component {
+    static inline std::vector<std::string>* Sink = nullptr;
+    static void Note(const char* hook) {
+        if (Sink) Sink->push_back(hook);
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+};
+
+// Runs its call once, from the hook it was given.
+struct Trigger : Component {
+    enum class In { FixedUpdate, Update } in = In::Update;
+    Function<void()> call;
+    void Fire(In now) {
+        if (in != now || !call) return;
+        Function<void()> c = std::move(call);
+        call = {};
+        c();
+    }
+    void FixedUpdate() override { Fire(In::FixedUpdate); }
+    void Update() override { Fire(In::Update); }
+};
+
+}  // namespace
+
+// Awake and OnEnable when the component is created or activated; Start before its first FixedUpdate,
+// Update or LateUpdate.
+TEST(EngineFrame, HookOrderOnAComponentsFirstFrames) {
+    enum class Made { BeforeFirstFrame, InUpdate, InFixedUpdate, UnderInactiveParent };
+    const struct Case {
+        const char* name;
+        Made made;
+        std::vector<std::string> expected;  // over two frames; "|" marks the end of a frame
+        double frameSeconds = 0.02;         // one fixed step of 0.02 s in each frame
+    } cases[] = {
+        {"created before the first frame", Made::BeforeFirstFrame,
+         {"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "|",
+          "FixedUpdate", "Update", "LateUpdate", "|"}},
+        {"created in another component's Update", Made::InUpdate,
+         {"Awake", "OnEnable", "|",
+          "Start", "FixedUpdate", "Update", "LateUpdate", "|"}},
+        {"created in another component's FixedUpdate", Made::InFixedUpdate,
+         {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "|",
+          "FixedUpdate", "Update", "LateUpdate", "|"}},
+        {"created in the first of two FixedUpdates in a frame", Made::InFixedUpdate,
+         {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "|",
+          "FixedUpdate", "FixedUpdate", "Update", "LateUpdate", "|"}, 0.04},
+        {"under an inactive parent, activated in a later Update", Made::UnderInactiveParent,
+         {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "|",
+          "FixedUpdate", "Update", "LateUpdate", "|"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Time::SetFixedDeltaTime(0.02f);
+        std::vector<std::string> log;
+        HookLog::Sink = &log;
+        GameObject* parent = GameObject::Create("Parent");
+        auto* trigger = GameObject::Create("Trigger")->AddComponent<Trigger>();
+        auto make = [parent] { GameObject::Create("Logged", &parent->transform())->AddComponent<HookLog>(); };
+        switch (c.made) {
+            case Made::BeforeFirstFrame: make(); break;
+            case Made::InUpdate: trigger->call = make; break;
+            case Made::InFixedUpdate:
+                trigger->in = Trigger::In::FixedUpdate;
+                trigger->call = make;
+                break;
+            case Made::UnderInactiveParent:
+                parent->SetActive(false);
+                make();
+                trigger->call = [parent] { parent->SetActive(true); };
+                ASSERT_TRUE(log.empty());
+                break;
+        }
+        for (int frame = 0; frame < 2; ++frame) {
+            engine.Frame(c.frameSeconds);
+            log.push_back("|");
+        }
+        HookLog::Sink = nullptr;
+        EXPECT_EQ(log, c.expected);
+    }
 }

@@ -341,3 +341,86 @@ TEST(TweenEngine, ANewEngineStartsWithNoTweens) {
     RunFor(second, 0.25);
     EXPECT_EQ(go->transform().localPosition().x, 1.0f);
 }
+
+namespace {
+
+// Where in the frame a tween or a wait is started.
+enum class StartIn { BetweenFrames, Update, Routine, TweenCallback, LateUpdate, EndOfFrame };
+
+struct Starter : Component {
+    StartIn where = StartIn::BetweenFrames;
+    bool useWait = false;
+    bool armed = true;
+    double startedAt = -1, endedAt = -1;
+
+    void Begin() {
+        armed = false;
+        startedAt = Time::time();
+        if (useWait) StartRoutine(Wait());
+        else Tween::Value(gameObject(), 0, 1, 0.5f).OnComplete([this] { endedAt = Time::time(); });
+    }
+    Routine Wait() {
+        co_await WaitForSeconds(0.5f);
+        endedAt = Time::time();
+    }
+    Routine NextFrameThenBegin() {
+        co_await NextFrame();
+        if (!useWait) {
+            Begin();
+            co_return;
+        }
+        armed = false;
+        startedAt = Time::time();
+        co_await WaitForSeconds(0.5f);  // the same routine goes on waiting
+        endedAt = Time::time();
+    }
+    Routine EndOfFrameThenBegin() {
+        co_await WaitForEndOfFrame();
+        Begin();
+    }
+    void Arm() {
+        switch (where) {
+            case StartIn::BetweenFrames: Begin(); break;
+            case StartIn::Routine: StartRoutine(NextFrameThenBegin()); break;
+            case StartIn::EndOfFrame: StartRoutine(EndOfFrameThenBegin()); break;
+            case StartIn::TweenCallback: Tween::Value(gameObject(), 0, 1, 0.125f).OnComplete([this] { Begin(); }); break;
+            case StartIn::Update:
+            case StartIn::LateUpdate: break;
+        }
+    }
+    void Update() override {
+        if (armed && where == StartIn::Update) Begin();
+    }
+    void LateUpdate() override {
+        if (armed && where == StartIn::LateUpdate) Begin();
+    }
+};
+
+}  // namespace
+
+// A half-second fade lasts half a second of game time wherever in the frame it was started.
+TEST(TweenTiming, TweensAndWaitsStartedAnywhereInAFrameLastTheirWholeDuration) {
+    const struct {
+        StartIn where;
+        const char* name;
+    } places[] = {
+        {StartIn::BetweenFrames, "between frames"}, {StartIn::Update, "Update"},
+        {StartIn::Routine, "a routine"},            {StartIn::TweenCallback, "a tween's completion"},
+        {StartIn::LateUpdate, "LateUpdate"},        {StartIn::EndOfFrame, "an end-of-frame routine"},
+    };
+    for (const auto& place : places)
+        for (bool useWait : {false, true}) {
+            SCOPED_TRACE(std::string(useWait ? "wait" : "tween") + " started in " + place.name);
+            Engine engine;
+            GameObject* go = GameObject::Create("Starter");
+            auto* s = go->AddComponent<Starter>();
+            s->where = place.where;
+            s->useWait = useWait;
+            RunFor(engine, 0.25);
+            s->Arm();
+            RunFor(engine, 1.5);
+            ASSERT_GE(s->startedAt, 0.0);
+            ASSERT_GE(s->endedAt, 0.0);
+            EXPECT_DOUBLE_EQ(s->endedAt - s->startedAt, 0.5);
+        }
+}

@@ -1,6 +1,9 @@
 // The splash's widgets show what the panel's fades say, frame by frame, from launch to home.
 #include "game/spine_fixture.h"
 
+#include <fstream>
+#include <map>
+
 #include "platform/engine/ui.h"
 #include "ui/ks_ui_splash_panel.h"
 
@@ -82,6 +85,30 @@ TEST_F(SplashTest, TheSplashDrawsOverTheMainCanvasWhileHomeBegins) {
     EXPECT_FLOAT_EQ(panel->panelImg->color.g, 1.0f);
     EXPECT_GT(panel->panelCanvasGroup->alpha, 0.9f);
     EXPECT_FLOAT_EQ(panel->logoCanvasGroup->alpha, 0.0f);
+}
+
+TEST_F(SplashTest, EveryFadeInTheTraceLastsHalfASecond) {
+    const std::string path = (dir / "splash.jsonl").string();
+    ASSERT_TRUE(hl::Trace::Open(path));
+    Boot();
+    RunFor(3.0);
+    hl::Trace::Close();
+    std::map<std::string, double> at;  // first time of each splash step and state
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_object()) continue;
+        const std::string event = j.value("event", "");
+        const std::string key = event == "splash" ? j.value("step", "") : event == "state" ? j.value("state", "") : "";
+        if (!key.empty() && !at.count(key)) at[key] = j.value("t", -1.0);
+    }
+    for (const char* key : {"Appear", "ShowLogo", "LoadMain", "HideLogo", "HomeBegin", "Unload"})
+        ASSERT_TRUE(at.count(key)) << key;
+    // The black-to-white fade starts in a routine; the others start in a tween's completion or at start-up.
+    EXPECT_NEAR(at["ShowLogo"] - at["Appear"], 0.5, 1e-5);
+    EXPECT_NEAR(at["LoadMain"] - at["ShowLogo"], 0.5, 1e-5);
+    EXPECT_NEAR(at["HomeBegin"] - at["HideLogo"], 0.5, 1e-5);
+    EXPECT_NEAR(at["Unload"] - at["HomeBegin"], 0.5, 1e-5);
 }
 
 TEST_F(SplashTest, APanelWithoutItsWidgetsWarnsAndStillFades) {

@@ -186,6 +186,107 @@ TEST_F(UiScreensFlow, PlayDieCountUpContinueWithCoinsDieAgainAndGoHome) {
     EXPECT_GE(TraceEvents("sound").size(), 4u);  // three normal clicks, the coin sound, one warning
 }
 
+// Reaches the result screen of a run that scored `score`.
+#define REACH_RESULT(score)                                   \
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));                      \
+    RunFor(0.2);                                              \
+    Script("click Main/UI/Home Panel/Play Btn");              \
+    ASSERT_TRUE(RunUntil(S::Play, 4.0));                      \
+    Die(score);                                               \
+    ASSERT_TRUE(RunUntil(S::ResultBegin, 2.0))
+
+TEST_F(UiScreensFlow, ACoinContinueChargesOnceWhateverIsTappedWhileTheScreenLeaves) {
+    REACH_RESULT(37);
+    RunFor(3.0);
+    KSDataManager::Instance->AddCoin(300, "test");
+    const int coins = KSDataManager::Instance->GetCurrCoin();
+    const std::string coin = "click Main/UI/Result Panel/Continue Container/Coin Btn";
+    const std::string home = "click Main/UI/Result Panel/Continue Container/Close Btn";
+    // Two taps in one frame, a third on the next frame, then home while the screen fades out.
+    Script(coin + " | t=" + std::to_string(now) + " " + coin);
+    Script(coin);
+    Script(home);
+    ASSERT_TRUE(RunUntil(S::PlayBegin, 1.0));
+    EXPECT_EQ(KSDataManager::Instance->GetCurrCoin(), coins - 100);
+    EXPECT_EQ(gm()->continueCount, 1);
+
+    int paid = 0;
+    for (auto& e : TraceEvents("coins")) paid += e.value("source", "") == "continue" ? 1 : 0;
+    EXPECT_EQ(paid, 1);
+    std::vector<std::string> states;
+    for (auto& e : TraceEvents("state")) states.push_back(e["state"].get<std::string>());
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(states.end() - 2, states.end()),
+              (std::vector<std::string>{"ResultEnd", "PlayBegin"}))
+        << "the paid continue goes on to play";
+}
+
+TEST_F(UiScreensFlow, ACoveredResultScreenComesBackWhole) {
+    REACH_RESULT(37);  // a new best: the emphasis frames cycle once counted
+    gm()->lureType = KSResultLureType::CoinFree;  // any lure but sharing brings the small share button
+    auto* result = KSUIResultPanel::Instance;
+    ASSERT_NE(result, nullptr);
+    // Settings over the result while it reveals its boxes and counts, then back.
+    RunFor(1.3);
+    ASSERT_FALSE(result->currScoreContainer->writtenHistory.empty());
+    Script("click Main/UI/Navi Container/Settings Btn");
+    RunFor(1.0);
+    EXPECT_FALSE(result->gameObject().activeSelf()) << "covered";
+    Script("key back");
+    RunFor(3.0);
+    EXPECT_FLOAT_EQ(result->canvasGroup->alpha, 1.0f);
+
+    std::vector<std::string> shown;
+    for (auto& e : TraceEvents("result_child")) shown.push_back(e["child"].get<std::string>());
+    EXPECT_EQ(shown, (std::vector<std::string>{"lure", "best", "score", "continue", "share"}));
+    // The count went on from where it stood, not from the start and not stuck midway.
+    EXPECT_EQ(result->currScoreContainer->writtenHistory,
+              (std::vector<std::int64_t>{0, 1, 3, 6, 10, 15, 21, 28, 36, 37}));
+    EXPECT_EQ(result->bestScoreContainer->writtenHistory.back(), 37);
+    auto* cont = result->continueContainer;
+    for (hl::CanvasGroup* g : {cont->canvasGroup, cont->coinBtn->canvasGroup, cont->rewardVideoBtn->canvasGroup,
+                               cont->closeBtn->canvasGroup, result->smallShareBtn->canvasGroup})
+        EXPECT_FLOAT_EQ(g->alpha, 1.0f) << g->gameObject().name();
+
+    // A second cover once everything shows: the new-best frames and the share pictures cycle again.
+    Script("click Main/UI/Navi Container/Settings Btn");
+    RunFor(1.0);
+    Script("key back");
+    RunFor(0.5);
+    auto* emphasis = result->currScoreContainer->emphasisImg;
+    ASSERT_NE(emphasis, nullptr);
+    EXPECT_TRUE(emphasis->gameObject().activeSelf());
+    EXPECT_TRUE(result->currScoreContainer->IsRoutineRunning("EnuEmphasis"));
+    EXPECT_TRUE(result->smallShareBtn->IsRoutineRunning("EnuShow"));
+    const auto frame = emphasis->sprite;
+    RunFor(0.15);
+    EXPECT_NE(emphasis->sprite, frame) << "the emphasis frames move on";
+
+    // Going home after all that still works.
+    Script("click Main/UI/Result Panel/Continue Container/Close Btn");
+    ASSERT_TRUE(RunUntil(S::HomeBegin, 1.0));
+}
+
+TEST_F(UiScreensFlow, BarScoreAndRankAnimateWhilePlayIsPaused) {
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    RunFor(0.2);
+    Script("click Main/UI/Home Panel/Play Btn");
+    ASSERT_TRUE(RunUntil(S::Play, 4.0));
+    auto* score = KSUINaviContainer::Instance->scoreContainer();
+    auto* rank = KSUINaviContainer::Instance->rankContainer();
+    hl::Time::SetTimeScale(0);
+    KSDataManager::Instance->SetCurrentScore(5);
+    score->UpdateCurrentScore(true);
+    rank->SetRank(120);
+    rank->SetRank(95);
+    RunFor(1.2);
+    const hl::Color black = score->scoreDefaultColor;
+    EXPECT_EQ(score->currScoreText->text->color, black);
+    EXPECT_EQ(score->currScoreText->transform().localScale(), hl::Vector3(1, 1, 1));
+    EXPECT_EQ(rank->currRankText->text->color, rank->rankDefaultColor);
+    hl::Time::SetTimeScale(1);
+}
+
 TEST_F(UiScreensFlow, HomeSliderMenuAndBar) {
     ASSERT_TRUE(RunUntil(S::Home, 8.0));
     auto* slider = KSUIHomePanel::Instance->difficultySlider;
@@ -337,20 +438,27 @@ TEST(UiResultWeekRange, RunsFromTheLastSundayToTheNextOne) {
               "December 27 ~ January 3");
 }
 
-// ---- the layout on the shapes the game ships for ----
+// ---- the layout on the shapes the game ships for, in every language ----
 
 struct Shape {
     const char* name;
     int width, height;
 };
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name << " " << s.width << "x" << s.height; }
+constexpr Shape kShapes[] = {{"Phone", 1080, 1920}, {"TallPhone", 1080, 2340}, {"Tablet", 1536, 2048}};
+constexpr const char* kLanguages[] = {"English", "Korean", "Japanese", "Chinese", "Spanish",
+                                      "French",  "German", "Portuguese", "Russian", "Italian"};
 
-class UiScreensShapes : public UiScreensFlow, public ::testing::WithParamInterface<Shape> {
+// Rectangles and drawn texts of the live canvas, for a screen of the given shape.
+class UiLayoutFixture : public UiScreensFlow {
 protected:
-    void SetUp() override {
-        screenWidth = GetParam().width;
-        screenHeight = GetParam().height;
+    void Launch(const Shape& shape, const char* language) {
+        screenWidth = shape.width;
+        screenHeight = shape.height;
         UiScreensFlow::SetUp();
+        ASSERT_TRUE(hl::Localization::SetCurrentLanguage(language)) << language;
     }
+    void SetUp() override {}
     hl::GameObject* Object(const std::string& path) { return hl::Scene::Find("Main/UI/" + path); }
     hl::Rect RectOf(const std::string& path) {
         hl::GameObject* go = Object(path);
@@ -358,11 +466,22 @@ protected:
         auto* rt = go ? go->GetComponent<hl::RectTransform>() : nullptr;
         return rt ? rt->canvasRect(true) : hl::Rect{};
     }
+    static const hl::Font* FontOf(const hl::Text& t) { return t.font ? t.font.get() : hl::Font::Default().get(); }
+    // The size a text draws at: a best-fit text shrinks until it fits its box, as drawing does.
+    static float DrawnFontSize(const hl::Text& t, const hl::Rect& r) {
+        if (!t.style.bestFit) return t.fontSize;
+        float size = t.fontSize;
+        for (; size > t.style.bestFitMinSize; size -= 1.0f) {
+            const hl::Vector2 m = FontOf(t)->Measure(t.GetText(), size);
+            if (m.x <= r.width + 0.01f && m.y <= r.height + 0.01f) break;
+        }
+        return size;
+    }
     // Where a single-line text's glyphs land, by its alignment.
     hl::Rect InkOf(const std::string& path) {
         hl::Rect r = RectOf(path);
         auto* t = Object(path)->GetComponent<hl::Text>();
-        const float w = hl::Font::Default()->Measure(t->GetText(), t->fontSize).x;
+        const float w = FontOf(*t)->Measure(t->GetText(), DrawnFontSize(*t, r)).x;
         const int column = static_cast<int>(t->style.align) % 3;
         const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
         return {x, r.y, w, r.height};
@@ -371,23 +490,56 @@ protected:
         return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&
                b.y < a.y + a.height - 0.5f;
     }
-    // Every shown text keeps all its lines: a line taller than its box is dropped whole when drawn.
-    void ExpectShownTextsFit(const char* moment) {
+    static bool Inside(const hl::Rect& inner, const hl::Rect& outer) {
+        return inner.x >= outer.x - 0.5f && inner.x + inner.width <= outer.x + outer.width + 0.5f;
+    }
+    // Shown: active, with some alpha through every canvas group above it.
+    static bool Shown(const hl::Text& t) {
+        if (!t.enabled() || !t.gameObject().activeInHierarchy() || t.color.a <= 0.0f) return false;
+        for (const hl::Transform* p = &t.transform(); p; p = p->parent())
+            if (auto* g = p->gameObject().GetComponent<hl::CanvasGroup>(); g && g->enabled() && g->alpha <= 0.0f)
+                return false;
+        return true;
+    }
+    // Every shown text draws whole: each line fits its box (a line taller than the box is dropped),
+    // each character has a glyph in the text's fonts, and single lines stay on the screen.
+    void ExpectShownTextsDraw(const std::string& moment) {
         std::vector<hl::Text*> texts;
         Object("")->GetComponentsInChildren(texts);
         ASSERT_FALSE(texts.empty());
+        const float canvasWidth = hl::Canvas::size().x;
+        int checked = 0;
         for (hl::Text* t : texts) {
-            if (t->GetText().empty() || t->style.bestFit || t->style.verticalOverflow == hl::VerticalOverflow::Overflow)
-                continue;
+            if (t->GetText().empty() || !Shown(*t)) continue;
+            ++checked;
             auto* rt = t->GetComponent<hl::RectTransform>();
-            rt->canvasRect(true);
-            const float wrap = t->style.horizontalOverflow == hl::HorizontalOverflow::Wrap ? rt->size().x : 0.0f;
+            const hl::Rect r = rt->canvasRect(true);
+            const bool wraps = t->style.horizontalOverflow == hl::HorizontalOverflow::Wrap;
             hl::TextLayout layout;
-            hl::Font::Default()->Layout(t->GetText(), t->fontSize, wrap, t->style.lineSpacing, layout);
-            EXPECT_LE(layout.size.y, rt->size().y + 0.01f)
-                << moment << ": \"" << t->GetText() << "\" in " << t->gameObject().name() << " loses lines";
+            FontOf(*t)->Layout(t->GetText(), t->fontSize, wraps ? r.width : 0.0f, t->style.lineSpacing, layout);
+            const std::string where = moment + ": \"" + t->GetText() + "\" in " + t->gameObject().name();
+            for (const auto& g : layout.glyphs) EXPECT_NE(g.glyph, 0u) << where << " has a character no font draws";
+            if (t->style.bestFit) continue;
+            if (t->style.verticalOverflow != hl::VerticalOverflow::Overflow)
+                EXPECT_LE(layout.lineHeight * static_cast<float>(layout.lines.size()), r.height + 0.01f)
+                    << where << " loses lines: they are taller than the box";
+            if (!wraps) {
+                const int column = static_cast<int>(t->style.align) % 3;
+                const float w = layout.size.x;
+                const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
+                EXPECT_GE(x, -0.5f) << where << " leaves the screen";
+                EXPECT_LE(x + w, canvasWidth + 0.5f) << where << " leaves the screen";
+            }
         }
+        EXPECT_GT(checked, 0) << moment;
     }
+};
+
+// ---- where the bar sits ----
+
+class UiScreensShapes : public UiLayoutFixture, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override { Launch(GetParam(), "English"); }
 };
 
 TEST_P(UiScreensShapes, BarMovesDownOnlyOnScreensTallerThanTwoToOne) {
@@ -401,14 +553,45 @@ TEST_P(UiScreensShapes, BarMovesDownOnlyOnScreensTallerThanTwoToOne) {
     }
 }
 
-TEST_P(UiScreensShapes, HomeBarAndResultKeepEveryTextWholeAndNothingOverlaps) {
+INSTANTIATE_TEST_SUITE_P(Phones, UiScreensShapes, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- every screen, every language, every shape, the difficulty slider hidden and shown ----
+
+struct LayoutCase {
+    Shape shape;
+    const char* language;
+    bool slider;  // the player is past level 1: the home screen shows the difficulty slider
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    PrintTo(c.shape, os);
+    *os << " " << c.language << (c.slider ? " slider shown" : " level 1");
+}
+
+class UiScreensLayout : public UiLayoutFixture, public ::testing::WithParamInterface<LayoutCase> {
+protected:
+    void SetUp() override { Launch(GetParam().shape, GetParam().language); }
+};
+
+TEST_P(UiScreensLayout, EveryScreenDrawsEveryTextAndNothingOverlaps) {
     ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    auto* slider = KSUIHomePanel::Instance->difficultySlider;
+    ASSERT_NE(slider, nullptr);
+    if (GetParam().slider) {
+        // The widest slider texts: level 10 of 10, "x 10.9".
+        KSDataManager::Instance->SetUserLevel(10);
+        slider->slider->SetMaxValue(10);
+        slider->slider->SetValue(10);
+        slider->StartHomeBeginState();
+    }
     RunFor(2.0);  // the menu buttons have popped in
+    EXPECT_FLOAT_EQ(slider->canvasGroup->alpha, GetParam().slider ? 1.0f : 0.0f);
     const hl::Vector2 canvas = hl::Canvas::size();
     // The widest numbers the bar shows side by side.
     KSUINaviCoinContainer::Instance->SetCoinCount(99999);
     KSUINaviContainer::Instance->rankContainer()->SetRank(-1);
-    ExpectShownTextsFit("home");
+    ExpectShownTextsDraw("home");
 
     const hl::Rect rank = InkOf("Navi Container/Rank Container/Curr Rank");
     const hl::Rect coinIcon = RectOf("Navi Container/Coin Container/Curr Coin Icon");
@@ -429,30 +612,121 @@ TEST_P(UiScreensShapes, HomeBarAndResultKeepEveryTextWholeAndNothingOverlaps) {
         for (const hl::Rect& other : menu) EXPECT_FALSE(Overlap(r, other)) << b;
         menu.push_back(r);
     }
-    EXPECT_FALSE(Overlap(RectOf("Home Panel/Play Modes/Left Right Btn"), RectOf("Home Panel/Play Modes/One Tap Btn")));
+    const char* modes[] = {"Home Panel/Play Modes/Left Right Btn", "Home Panel/Play Modes/One Tap Btn"};
+    EXPECT_FALSE(Overlap(RectOf(modes[0]), RectOf(modes[1])));
+    for (const char* mode : modes) {
+        const std::string label = std::string(mode) + "/Content/Label";
+        EXPECT_TRUE(Inside(InkOf(label), RectOf(mode))) << label << " spills out of its button";
+    }
+    if (GetParam().slider) {
+        // The slider's texts keep clear of the play-mode buttons (with their selection frame), the
+        // menu row and the screen's edges.
+        const std::vector<std::string> sliderTexts = {
+            "Difficulty Slider/Selected/Title", "Difficulty Slider/Selected/Level", "Difficulty Slider/Multiplier/X",
+            "Difficulty Slider/Multiplier/Value", "Difficulty Slider/Min", "Difficulty Slider/Max"};
+        std::vector<hl::Rect> keepClear;
+        for (const char* mode : modes) keepClear.push_back(RectOf(std::string(mode) + "/Content/Selected"));
+        for (const hl::Rect& r : menu) keepClear.push_back(r);
+        for (const std::string& path : sliderTexts) {
+            const hl::Rect ink = InkOf("Home Panel/" + path);
+            for (const hl::Rect& other : keepClear) EXPECT_FALSE(Overlap(ink, other)) << path << " is drawn over a button";
+            EXPECT_GE(ink.x, -0.5f) << path;
+            EXPECT_LE(ink.x + ink.width, canvas.x + 0.5f) << path;
+        }
+        EXPECT_FALSE(Overlap(InkOf("Home Panel/Difficulty Slider/Selected/Level"),
+                             InkOf("Home Panel/Difficulty Slider/Multiplier/X")));
+    }
+
+    Script("click Main/UI/Navi Container/Settings Btn");
+    RunFor(0.5);
+    ASSERT_TRUE(KSUISettingsPanel::Instance->isShown());
+    ExpectShownTextsDraw("settings");
+    Script("key back");
+    RunFor(0.5);
 
     Script("click Main/UI/Home Panel/Play Btn");
     ASSERT_TRUE(RunUntil(S::Play, 4.0));
     KSDataManager::Instance->SetCurrentScore(99999);
     KSUINaviContainer::Instance->scoreContainer()->UpdateCurrentScore(false);
     RunFor(0.5);
-    ExpectShownTextsFit("play");
+    ExpectShownTextsDraw("play");
 
     Die(1234567);
     ASSERT_TRUE(RunUntil(S::Result, 3.0));
     RunFor(3.5);  // every child has appeared and the count-up is over
-    ExpectShownTextsFit("result");
+    ExpectShownTextsDraw("result");
+    for (const char* box : {"Best Score Container", "Curr Score Container"}) {
+        auto* title = Object(std::string("Result Panel/") + box + "/Title")->GetComponent<hl::Text>();
+        EXPECT_FALSE(title->GetText().empty()) << box;
+        EXPECT_TRUE(Shown(*title)) << box;
+    }
     EXPECT_FALSE(Overlap(RectOf("Result Panel/Continue Container/Coin Btn/Label"),
                          InkOf("Result Panel/Continue Container/Coin Btn/Coin Amount")));
     EXPECT_FALSE(Overlap(RectOf("Result Panel/Best Score Container"), RectOf("Result Panel/Curr Score Container")));
     EXPECT_FALSE(Overlap(RectOf("Result Panel/Curr Score Container"), RectOf("Result Panel/Continue Container/Coin Btn")));
+
+    // Home again: the data-protection question goes over the home screen.
+    Script("click Main/UI/Result Panel/Continue Container/Close Btn");
+    ASSERT_TRUE(RunUntil(S::HomeBegin, 1.0));
+    RunFor(1.0);
+    ASSERT_EQ(KSUIContainer::Instance->GetLastShownScenePanel(), KSUIGDPRPanel::Instance);
+    ExpectShownTextsDraw("data protection");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, UiScreensShapes,
-                         ::testing::Values(Shape{"Phone", 1080, 1920}, Shape{"TallPhone", 1080, 2340},
-                                           Shape{"Tablet", 1536, 2048}),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::vector<LayoutCase> AllLayoutCases() {
+    std::vector<LayoutCase> cases;
+    for (const Shape& shape : kShapes)
+        for (const char* language : kLanguages)
+            for (bool slider : {false, true}) cases.push_back({shape, language, slider});
+    return cases;
+}
 
+INSTANTIATE_TEST_SUITE_P(AllScreens, UiScreensLayout, ::testing::ValuesIn(AllLayoutCases()),
+                         [](const auto& info) {
+                             return std::string(info.param.shape.name) + "_" + info.param.language +
+                                    (info.param.slider ? "_Slider" : "_Level1");
+                         });
+
+
+// Launched on a tall phone, then resized live: the bar sits as it would at launch at each size.
+class UiScreensResize : public UiScreensFlow {
+protected:
+    UiScreensResize() {
+        screenWidth = 1080;
+        screenHeight = 2340;
+    }
+};
+
+TEST_F(UiScreensResize, TheBarFollowsALiveResizeAsIfLaunchedAtTheNewSize) {
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    RunFor(0.5);
+    auto* bar = hl::Scene::Find("Main/UI/Navi Container")->GetComponent<hl::RectTransform>();
+    EXPECT_NEAR(bar->offsetMin().y, -73.85f, 0.01f);
+    for (const char* size : {"800 600", "1080 2340", "1080 1920", "540 1200"}) {
+        Script(std::string("resize ") + size);
+        Step();
+    }
+    EXPECT_NEAR(bar->offsetMax().y, 540 * 1920.0f / 1200 - 960, 0.01f);  // 540 x 1200 is taller than 2:1
+
+    std::vector<std::pair<std::string, float>> placed;
+    for (auto& e : TraceEvents("bar_offset"))
+        placed.emplace_back(std::to_string(e["width"].get<int>()) + "x" + std::to_string(e["height"].get<int>()),
+                            e["offset"].get<float>());
+    ASSERT_EQ(placed.size(), 5u);
+    const std::pair<const char*, float> expected[] = {
+        {"1080x2340", 1080 * 1920.0f / 2340 - 960}, {"800x600", 0}, {"1080x2340", 1080 * 1920.0f / 2340 - 960},
+        {"1080x1920", 0}, {"540x1200", 540 * 1920.0f / 1200 - 960}};
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(placed[i].first, expected[i].first) << i;
+        EXPECT_NEAR(placed[i].second, expected[i].second, 0.01f) << i;
+    }
+    EXPECT_EQ(TraceEvents("resize").size(), 4u);
+    std::string error;
+    for (const char* bad : {"t=1 resize 800", "t=1 resize 800 10", "t=1 resize 800.5 600"}) {
+        EXPECT_FALSE(hl::ParseScript(bad, error)) << bad;
+        EXPECT_NE(error.find("resize needs"), std::string::npos) << error;
+    }
+}
 
 TEST_F(UiScreensFlow, SettingsSwitchesMuteMusicAndEffects) {
     ASSERT_TRUE(RunUntil(S::Home, 8.0));

@@ -22,20 +22,6 @@ namespace worldtest {
 
 struct World {
     explicit World(game::KSPlayMode mode = game::KSPlayMode::UpLeftRight, int difficulty = 1, std::uint64_t seed = 7) {
-        // Shared instances left by an earlier engine in this process would make the new copies duplicates.
-        game::KSTDContainer::Instance = nullptr;
-        game::KSTDUserContainer::Instance = nullptr;
-        game::KSPlayManager::Instance = nullptr;
-        game::KSBackgroundManager::Instance = nullptr;
-        game::KSTDObstacleContainer::Instance = nullptr;
-        game::KSTDObstaclePool::Instance = nullptr;
-        game::KSTDCoinContainer::Instance = nullptr;
-        game::KSTDWallContainer::Instance = nullptr;
-        game::KSTDCamContainer::Instance = nullptr;
-        game::KSTDCamera::Instance = nullptr;
-        game::KSTDCanvasTutorial::Instance = nullptr;
-        game::KSUIPlayMoveLeftBtn::Instance = nullptr;
-        game::KSUIPlayMoveRightBtn::Instance = nullptr;
         hl::Random::InitState(seed);
         hl::Physics2D::SetGravity({0, -50});
         hl::Time::SetFixedDeltaTime(0.02f);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/ks_game_manager.h"
 #include "world_fixture.h"
 
 using game::KSObstacleType;
@@ -114,12 +115,59 @@ TEST(WorldRules, CoinDelayByDifficulty) {
     for (auto [d, s] : delays) EXPECT_FLOAT_EQ(game::KSTDCoinContainer::CoinShowDelay(d), s) << d;
 }
 
-TEST(WorldRules, ScoreAtHeightHundred) {
+TEST(WorldRules, ScoreAtHeightHundredFollowsTheGamesMultiplier) {
     game::KSTDLocalFlow flow;
+    for (int d = 1; d <= 10; ++d) {
+        flow.difficulty = d;
+        EXPECT_EQ(flow.difficultyScoreMultiply(), game::KSGameManager::GetDifficultyScoreMultiply(d)) << d;
+    }
     flow.difficulty = 10;
     EXPECT_EQ(static_cast<std::int64_t>(100.0f * flow.difficultyScoreMultiply()), 570);
     flow.difficulty = 1;
     EXPECT_EQ(static_cast<std::int64_t>(100.0f * flow.difficultyScoreMultiply()), 52);
+}
+
+// The stand-in keeps the game's death guard: a death ends only a run in progress, and the death
+// effect ends only a dying run.
+TEST(WorldRules, StandInFlowTakesADeathOnlyDuringARun) {
+    using S = game::KSGameState;
+    const struct Case {
+        S from;
+        bool death;  // else the death effect's end
+        S expected;
+    } cases[] = {
+        {S::PlayBegin, true, S::PlayDeadBegin},   {S::Play, true, S::PlayDeadBegin},
+        {S::PlayDeadBegin, true, S::PlayDeadBegin}, {S::PlayEnd, true, S::PlayEnd},
+        {S::Result, true, S::Result},             {S::HomeBegin, true, S::HomeBegin},
+        {S::PlayDeadBegin, false, S::PlayEnd},    {S::Play, false, S::Play},
+        {S::ResultBegin, false, S::ResultBegin},  {S::HomeBegin, false, S::HomeBegin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(game::ToString(c.from)) + (c.death ? " + death" : " + death effect end"));
+        hl::Engine engine;
+        game::KSTDLocalFlow flow;
+        switch (c.from) {
+            case S::HomeBegin: flow.StartHomeBeginState(); break;
+            case S::PlayBegin: flow.StartPlayBeginState(); break;
+            case S::Play: flow.StartPlayState(); break;
+            case S::PlayDeadBegin:
+                flow.StartPlayState();
+                flow.StartPlayDeadBeginState();
+                break;
+            case S::PlayEnd:
+                flow.StartPlayState();
+                flow.StartPlayDeadBeginState();
+                flow.StartPlayEndState();
+                break;
+            case S::ResultBegin: flow.StartResultBeginState(); break;
+            case S::Result: flow.StartResultState(); break;
+            default: break;
+        }
+        ASSERT_EQ(flow.currGameState(), c.from);
+        if (c.death) flow.StartPlayDeadBeginState();
+        else flow.StartPlayEndState();
+        EXPECT_EQ(flow.currGameState(), c.expected);
+    }
 }
 
 }  // namespace

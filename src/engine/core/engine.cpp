@@ -30,6 +30,7 @@ Engine::Impl::Impl() {
     fixedUpdaters.reserve(2048);
     updaters.reserve(2048);
     lateUpdaters.reserve(2048);
+    unstarted.reserve(2048);
     routines.reserve(128);
     freeRoutines.reserve(128);
     invokes.reserve(64);
@@ -41,16 +42,10 @@ Engine::Impl::Impl() {
 Engine::Engine() : impl_(std::make_unique<Impl>()) { g_current = this; }
 
 Engine::~Engine() {
-    // Free everything while this engine is still current, so hooks find it.
+    // Tear down while this engine is still current, so hooks find it.
     Engine* previous = g_current;
     g_current = this;
-    for (RoutineEntry* e : impl_->routines)
-        if (e->live && e->root) e->root.destroy();
-    impl_->routines.clear();
-    impl_->invokes.clear();
-    impl_->components.clear();
-    impl_->roots.clear();
-    impl_->objects.clear();
+    impl_->TearDown();
     g_current = previous == this ? nullptr : previous;
 }
 
@@ -87,6 +82,28 @@ void Engine::Quit() {
     Platform().quitting = true;
     std::vector<GameObject*> roots = impl_->roots;
     for (GameObject* root : roots) root->BroadcastApplicationQuit();
+    // Every quit hook has seen the shared instances; now they are gone.
+    for (Component* c : impl_->components) Impl::ReleaseSingleton(c);
+}
+
+// Every object goes the way a destroyed one goes (OnDisable, OnDestroy, its shared instance cleared),
+// then the memory is freed. Objects that hooks make on the way are destroyed too.
+void Engine::Impl::TearDown() {
+    const std::vector<GameObject*> rootsNow = roots;
+    for (GameObject* root : rootsNow) root->MarkDestroyed();
+    const std::size_t limit = objects.size() * 4 + 1024;  // a hook that keeps making objects cannot stall us
+    for (std::size_t i = 0; i < objects.size() && i < limit; ++i)
+        if (!objects[i]->isDestroyed()) objects[i]->MarkDestroyed();
+    for (RoutineEntry* e : routines)
+        if (e->live && e->root) e->root.destroy();
+    routines.clear();
+    invokes.clear();
+    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted}) list->clear();
+    pendingAwake.clear();
+    pendingDestroy.clear();
+    roots.clear();
+    rootScene.clear();
+    objects.clear();
 }
 
 // ---- components ----
@@ -96,6 +113,7 @@ void Engine::Impl::RegisterComponent(Component* c) {
     fixedUpdaters.push_back(c);
     updaters.push_back(c);
     lateUpdaters.push_back(c);
+    unstarted.push_back(c);
 }
 
 namespace {
@@ -109,11 +127,39 @@ void CompactInPlace(std::vector<Component*>& list, Keep keep) {
 }
 }  // namespace
 
+void Engine::Impl::ClaimSingleton(Component* c) {
+    if (!c->singleton_) return;
+    Component* holder = c->singleton_->get();
+    if (holder == nullptr) c->singleton_->set(c);
+    else if (holder != c) c->singletonDuplicate_ = true;
+}
+
+void Engine::Impl::ReleaseSingleton(Component* c) {
+    if (c->singleton_ && c->singleton_->get() == c) c->singleton_->set(nullptr);
+}
+
 void Engine::Impl::RunAwake(Component* c) {
     if (c->awoken_ || c->destroyed_) return;
+    if (c->singletonDuplicate_) {
+        GameObject::Destroy(&c->gameObject());  // the shared instance stays with the first copy
+        return;
+    }
     c->awoken_ = true;
     c->Awake();
     if (!c->destroyed_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->OnEnable();
+}
+
+// Start for every awake, active and enabled component that has not started, so it comes before the
+// component's first FixedUpdate. Those made later in the frame start in the Update phase.
+void Engine::Impl::StartPending() {
+    const std::size_t n = unstarted.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = unstarted[i];
+        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    CompactInPlace(unstarted, [](Component* c) { return !c->started_; });
 }
 
 // ---- routines ----
@@ -318,7 +364,7 @@ void Engine::Impl::FreeDestroyed() {
     }
     std::sort(doomed.begin(), doomed.end());
     auto isDoomed = [&doomed](GameObject* g) { return std::binary_search(doomed.begin(), doomed.end(), g); };
-    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters})
+    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted})
         CompactInPlace(*list, [&](Component* c) { return !isDoomed(&c->gameObject()); });
     pendingAwake.erase(std::remove_if(pendingAwake.begin(), pendingAwake.end(),
                                       [&](Component* c) { return isDoomed(&c->gameObject()); }),
@@ -361,7 +407,8 @@ void Engine::Impl::Step(double unscaledDelta) {
         }
     }
 
-    // 2. fixed steps
+    // 2. Start for components that have not started, then the fixed steps
+    StartPending();
     if (t.timeScale > 0) {
         t.fixedAccumulator += t.deltaTime;
         int steps = 0;
@@ -376,7 +423,8 @@ void Engine::Impl::Step(double unscaledDelta) {
             const std::size_t n = fixedUpdaters.size();
             for (std::size_t i = 0; i < n; ++i) {
                 Component* c = fixedUpdaters[i];
-                if (c->hasFixedUpdate_ && c->isActiveAndEnabled()) c->FixedUpdate();
+                // One made during this frame's fixed steps starts in the Update phase first.
+                if (c->hasFixedUpdate_ && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
             }
             CompactInPlace(fixedUpdaters, [](Component* c) { return c->hasFixedUpdate_; });
             for (FramePhaseListener* l : listeners) l->OnFixedStep(static_cast<float>(step));
@@ -387,7 +435,7 @@ void Engine::Impl::Step(double unscaledDelta) {
         for (FramePhaseListener* l : listeners) l->OnAfterFixedSteps();
     }
 
-    // 3. Update (Start first for components that have not started)
+    // 3. Update (Start first for components made since the start pass)
     const std::size_t n = updaters.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updaters[i];

@@ -64,6 +64,7 @@ struct Engine::Impl {
     std::vector<Component*> components;                 // update order = creation order
     // The same, less those whose class turned out to have no such hook (dropped after their first call).
     std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
+    std::vector<Component*> unstarted;  // creation order; Start runs for these before the fixed steps
     bool componentsDirty = false;
     std::vector<GameObject*> pendingDestroy;
     int awakeSuspended = 0;
@@ -87,6 +88,10 @@ struct Engine::Impl {
     void RegisterComponent(Component* c);
     void UnregisterObjectComponents(GameObject& go);
     void RunAwake(Component* c);
+    static void ClaimSingleton(Component* c);
+    static void ReleaseSingleton(Component* c);
+    void TearDown();
+    void StartPending();
     void StopRoutinesOf(Component* c);
     void StopRoutinesInHierarchy(GameObject& go);
     void CancelInvokesOf(Component* c);

@@ -41,6 +41,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     if (Engine::Impl* impl = CurrentImplOrNull()) {
         impl->RegisterComponent(c);
+        Engine::Impl::ClaimSingleton(c);
         if (impl->awakeSuspended > 0) impl->pendingAwake.push_back(c);
         else if (activeInHierarchy_) impl->RunAwake(c);
     }
@@ -95,6 +96,7 @@ void GameObject::MarkDestroyed() {
         }
         if (c->awoken_ && c->enabled_ && activeInHierarchy_) c->OnDisable();
         if (c->awoken_) c->OnDestroy();
+        Engine::Impl::ReleaseSingleton(c.get());  // after OnDestroy, which may still use it
         c->destroyed_ = true;
     }
     for (Transform* child : transform_.children()) child->gameObject().MarkDestroyed();

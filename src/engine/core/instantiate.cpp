@@ -152,24 +152,29 @@ void FieldBinder::BindValue(std::string_view key, std::vector<GameObject*>& v) {
         pending_.push_back({j[i].get<std::string>(), [list, i](GameObject* go) { (*list)[i] = go; }});
     }
 }
-void FieldBinder::BindComponentRef(std::string_view key, Component*& field, bool (*)(Component*),
-                                   Component* (*getFrom)(GameObject&)) {
+void FieldBinder::BindComponentRef(std::string_view key, std::function<bool(GameObject*)> assign) {
     HL_FIELD_OR_RETURN(key);
     if (j.is_null()) return;
     if (!j.is_string()) return WrongType(k, "an object path");
-    Component** slot = &field;
     const std::string path = j.get<std::string>();
-    pending_.push_back({path, [slot, getFrom, path](GameObject* go) {
-                            *slot = go ? getFrom(*go) : nullptr;
-                            if (go && !*slot) LogWarning("{} has no component of the bound kind.", path);
+    pending_.push_back({path, [assign = std::move(assign), path](GameObject* go) {
+                            if (!assign(go) && go) LogWarning("{} has no component of the bound kind.", path);
                         }});
 }
-void FieldBinder::BindAsset(std::string_view key, std::shared_ptr<Asset>& field, std::type_index kind) {
-    HL_FIELD_OR_RETURN(key);
-    if (j.is_null()) return;
-    if (!j.is_string()) return WrongType(k, "a resource path");
-    field = Resources::LoadOfKind(kind, j.get<std::string>());
-    if (!field) LogWarning("{}: missing resource {} for \"{}\".", where_.empty() ? std::string("template data") : where_, j.get<std::string>(), k);
+bool FieldBinder::BindAsset(std::string_view key, std::shared_ptr<Asset>& out, std::type_index kind) {
+    const std::string k(key);
+    if (!data_.is_object() || !data_.contains(k)) return false;
+    const nlohmann::json& j = data_[k];
+    if (j.is_null()) return false;
+    if (!j.is_string()) {
+        WrongType(k, "a resource path");
+        return false;
+    }
+    out = Resources::LoadOfKind(kind, j.get<std::string>());
+    if (!out)
+        LogWarning("{}: missing resource {} for \"{}\".", where_.empty() ? std::string("template data") : where_,
+                   j.get<std::string>(), k);
+    return true;
 }
 #undef HL_FIELD_OR_RETURN
 

@@ -200,11 +200,14 @@ std::shared_ptr<Mesh> Mesh::Cube() {
         const Vector3 c = n * 0.5f;
         const Vector3 corners[4] = {c - a * 0.5f - b * 0.5f, c + a * 0.5f - b * 0.5f, c + a * 0.5f + b * 0.5f,
                                     c - a * 0.5f + b * 0.5f};
-        const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        // A picture on a face reads upright and unmirrored from outside: on the sides v runs up (+y)
+        // and u to the viewer's right; on the top and bottom u runs along +x.
+        const Vector3 up = std::abs(n.y) > 0.5f ? Vector3(0, 0, n.y > 0 ? 1.0f : -1.0f) : Vector3(0, 1, 0);
+        const Vector3 right = std::abs(n.y) > 0.5f ? Vector3(1, 0, 0) : glm::cross(n, up);
         for (int i = 0; i < 4; ++i) {
             m->positions.push_back(corners[i]);
             m->normals.push_back(n);
-            m->uvs.push_back(uv[i]);
+            m->uvs.push_back({glm::dot(corners[i], right) + 0.5f, glm::dot(corners[i], up) + 0.5f});
             m->colors.push_back(Color::White());
         }
         for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) m->indices.push_back(base + i);

@@ -6,6 +6,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb.h>
+#include <unicode/ubrk.h>
+#include <unicode/utf16.h>
 
 #include "platform/engine/draw2d.h"
 #include "platform/engine/log.h"
@@ -145,10 +147,9 @@ void DecodeUtf8(std::string_view s, std::vector<std::uint32_t>& out) {
 
 bool IsSpace(std::uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
 
-// Scripts written without spaces may break between any two characters.
-bool IsWideBreakable(std::uint32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
-           (cp >= 0x20000 && cp <= 0x3FFFF);
+// Korean is written in words separated by spaces and is broken between words, not inside them.
+bool IsHangul(std::uint32_t cp) {
+    return (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F);
 }
 
 // Marks and joiners stay with the font of the character they attach to.
@@ -173,12 +174,68 @@ struct LayoutScratch {
     std::vector<const Font*> chain;
     hb_buffer_t* buffer = nullptr;
     TextLayout measure;
+    // Line-break opportunities of one paragraph, from ICU's line-break rules (UAX #14 with the
+    // CJK no-break-before and no-break-after characters, spaces, hyphens ...).
+    std::vector<UChar> utf16;
+    std::vector<std::uint32_t> utf16ToCodepoint;
+    std::vector<std::uint8_t> breakBefore;  // per codepoint of the paragraph: a line may start here
+    UBreakIterator* lineBreaks = nullptr;
     LayoutScratch() {
         codepoints.reserve(256);
         shaped.reserve(256);
         pen.reserve(257);
         chain.reserve(8);
+        utf16.reserve(512);
+        utf16ToCodepoint.reserve(513);
+        breakBefore.reserve(257);
         buffer = hb_buffer_create();
+        UErrorCode status = U_ZERO_ERROR;
+        lineBreaks = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
+        if (U_FAILURE(status)) {
+            LogWarning("No line-break rules ({}): long texts break at spaces only.", u_errorName(status));
+            lineBreaks = nullptr;
+        }
+    }
+    ~LayoutScratch() {
+        if (lineBreaks) ubrk_close(lineBreaks);
+        hb_buffer_destroy(buffer);
+    }
+    LayoutScratch(const LayoutScratch&) = delete;
+    LayoutScratch& operator=(const LayoutScratch&) = delete;
+
+    // Fills `breakBefore` for codepoints [from, to) of `codepoints`, indexed from `from`.
+    void FindBreaks(std::size_t from, std::size_t to) {
+        breakBefore.assign(to - from + 1, 0);
+        utf16.clear();
+        utf16ToCodepoint.clear();
+        for (std::size_t i = from; i < to; ++i) {
+            const UChar32 cp = static_cast<UChar32>(codepoints[i]);
+            const std::uint32_t index = static_cast<std::uint32_t>(i - from);
+            if (U_IS_BMP(cp)) {
+                utf16.push_back(static_cast<UChar>(cp));
+                utf16ToCodepoint.push_back(index);
+            } else {
+                utf16.push_back(U16_LEAD(cp));
+                utf16.push_back(U16_TRAIL(cp));
+                utf16ToCodepoint.push_back(index);
+                utf16ToCodepoint.push_back(index);
+            }
+        }
+        utf16ToCodepoint.push_back(static_cast<std::uint32_t>(to - from));
+        if (!lineBreaks || utf16.empty()) {
+            for (std::size_t i = from + 1; i < to; ++i)
+                breakBefore[i - from] = IsSpace(codepoints[i - 1]) && !IsSpace(codepoints[i]) ? 1 : 0;
+            return;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        ubrk_setText(lineBreaks, utf16.data(), static_cast<std::int32_t>(utf16.size()), &status);
+        if (U_FAILURE(status)) return;
+        for (std::int32_t b = ubrk_following(lineBreaks, 0); b != UBRK_DONE; b = ubrk_next(lineBreaks)) {
+            if (b <= 0 || b >= static_cast<std::int32_t>(utf16.size())) continue;
+            const std::uint32_t i = utf16ToCodepoint[static_cast<std::size_t>(b)];
+            if (IsHangul(codepoints[from + i - 1]) && IsHangul(codepoints[from + i])) continue;
+            breakBefore[i] = 1;
+        }
     }
 };
 LayoutScratch& Scratch() {
@@ -365,6 +422,7 @@ void Font::Layout(std::string_view utf8, float fontSize, float wrapWidth, float 
                                     static_cast<float>(pos[k].y_offset) * scale, info[k].cluster});
             i = j;
         }
+        s.FindBreaks(paraStart, paraEnd);
         s.pen.resize(s.shaped.size() + 1);
         s.pen[0] = 0;
         for (std::size_t k = 0; k < s.shaped.size(); ++k) s.pen[k + 1] = s.pen[k] + s.shaped[k].advance;
@@ -399,8 +457,9 @@ void Font::Layout(std::string_view utf8, float fontSize, float wrapWidth, float 
                 lineStart = breakAt;
                 lastBreak = -1;
             }
-            const bool nextWide = k + 1 < n && IsWideBreakable(cps[s.shaped[k + 1].cluster]);
-            if (IsSpace(cp) || IsWideBreakable(cp) || nextWide) lastBreak = static_cast<std::ptrdiff_t>(k);
+            // A line may end after this glyph when the next one may start a line.
+            if (k + 1 < n && s.breakBefore[s.shaped[k + 1].cluster - paraStart])
+                lastBreak = static_cast<std::ptrdiff_t>(k);
         }
         emitLine(lineStart, n);
         if (paraEnd >= cps.size()) break;

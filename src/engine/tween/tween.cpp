@@ -89,6 +89,7 @@ TweenHandle TweenSystem::Start(TweenKind kind, GameObject& target, Vector3 to, f
     r.target = &target;
     r.to = to;
     r.duration = seconds > 0 ? seconds : 0.0f;  // NaN and negatives finish on the first step
+    r.startFrame = Time::frameCount();
     active_.push_back(slot);
     return MakeHandle(slot, r.id);
 }
@@ -169,13 +170,18 @@ void TweenSystem::OnTweenPhase() {
     if (!Engine::HasCurrent() || g_owner != &Engine::Current()) return;
     const float scaled = Time::deltaTime();
     const float unscaled = Time::unscaledDeltaTime();
+    const std::int64_t frame = Time::frameCount();
     stepping_ = true;
     // Tweens started by callbacks during this loop land past n and wait for the next frame.
     const std::size_t n = active_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t slot = active_[i];
         const TweenRecord& r = At(slot);
-        if (r.alive) Advance(slot, r.unscaled ? unscaled : scaled);
+        if (!r.alive) continue;
+        // One started earlier in this frame (in Update or a routine) shows its start value now and
+        // counts time from the next frame on, so it lasts its whole duration.
+        const float dt = r.startFrame == frame ? 0.0f : r.unscaled ? unscaled : scaled;
+        Advance(slot, dt);
     }
     stepping_ = false;
     Flush();

@@ -31,6 +31,7 @@ struct TweenRecord {
     float elapsed = 0;    // within the current leg
     int loopCount = 0;    // plays (clamp) or round trips (ping-pong); <= 0 for ever
     std::int64_t legsDone = 0;
+    std::int64_t startFrame = 0;  // frame the tween was started in; none of that frame's time is its own
     Vector3 from{0};
     Vector3 to{0};
     Vector3 keep{0};      // axes a single-axis rotation leaves alone

@@ -23,6 +23,14 @@ struct ObjectSource;  // the template data an object was made from, for copies
 // Physics layers by number (0..31), as the collision matrix uses them.
 using LayerMask = std::uint32_t;
 
+namespace detail {
+// A singleton class's shared instance, read and written as a Component by the engine.
+struct SingletonSlot {
+    Component* (*get)();
+    void (*set)(Component*);
+};
+}  // namespace detail
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -138,12 +146,19 @@ public:
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
 
+protected:
+    // Called by SingletonComponent's constructor: the engine claims and clears this slot.
+    void SetSingletonSlot(const detail::SingletonSlot* slot) { singleton_ = slot; }
+    bool singletonDuplicate() const { return singletonDuplicate_; }
+
 private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
     friend struct Instantiator;
     GameObject* gameObject_ = nullptr;
+    const detail::SingletonSlot* singleton_ = nullptr;
+    bool singletonDuplicate_ = false;  // another copy held the shared instance when this one was attached
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -232,30 +247,29 @@ private:
     int layer_ = 0;
 };
 
-// One shared instance per class: a second copy destroys its own object, quitting clears it.
-template <typename T>
-class SingletonComponent : public Component {
+// One shared instance per class, kept by the engine: a component takes `T::Instance` when it is
+// attached to an object, unless another copy holds it; such a second copy destroys its own object
+// before its Awake would run (no hook of it runs). The engine clears the instance when its holder is
+// destroyed, when the app quits and when the engine itself goes, so no `Instance` outlives its engine.
+// `Base` lets a singleton extend another component class:
+//   class KSTDCamera : public hl::SingletonComponent<KSTDCamera> { ... };
+//   class KSUIHomePanel : public hl::SingletonComponent<KSUIHomePanel, KSUIScenePanel> { ... };
+template <typename T, typename Base = Component>
+class SingletonComponent : public Base {
+    static_assert(std::is_base_of_v<Component, Base>);
+
 public:
     static inline T* Instance = nullptr;
+    // A duplicate runs no hook of its own, so inside its hooks this is always false.
+    bool isDuplicate() const { return this->singletonDuplicate(); }
 
-    void Awake() override {
-        if (Instance != nullptr && Instance != static_cast<T*>(this)) {
-            isDuplicate_ = true;
-            GameObject::Destroy(&gameObject());
-            return;
-        }
-        Instance = static_cast<T*>(this);
-    }
-    void OnApplicationQuit() override {
-        if (Instance == static_cast<T*>(this)) Instance = nullptr;
-    }
-    void OnDestroy() override {
-        if (Instance == static_cast<T*>(this)) Instance = nullptr;
-    }
-    bool isDuplicate() const { return isDuplicate_; }
+protected:
+    SingletonComponent() { Component::SetSingletonSlot(&Slot); }
 
 private:
-    bool isDuplicate_ = false;
+    static Component* Get() { return Instance; }
+    static void Set(Component* c) { Instance = static_cast<T*>(c); }
+    static constexpr detail::SingletonSlot Slot{&Get, &Set};
 };
 
 // ---- inline and template definitions ----

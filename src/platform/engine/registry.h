@@ -30,10 +30,13 @@ public:
 
     template <typename T>
     void operator()(std::string_view key, T& field) {
-        if constexpr (std::is_base_of_v<Component, std::remove_pointer_t<T>> && std::is_pointer_v<T>) {
-            BindComponentRef(key, reinterpret_cast<Component*&>(field),
-                             [](Component* c) { return dynamic_cast<std::remove_pointer_t<T>*>(c) != nullptr; },
-                             [](GameObject& go) -> Component* { return go.GetComponent<std::remove_pointer_t<T>>(); });
+        if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {
+            using C = std::remove_pointer_t<T>;
+            // The field is written as its own type: a component whose Component base is not first stays right.
+            BindComponentRef(key, [slot = &field](GameObject* go) {
+                *slot = go ? go->GetComponent<C>() : nullptr;
+                return *slot != nullptr;
+            });
         } else {
             BindValue(key, field);
         }
@@ -55,7 +58,8 @@ public:
     void BindValue(std::string_view key, std::vector<GameObject*>& v);
     template <typename A, typename = std::enable_if_t<std::is_base_of_v<Asset, A>>>
     void BindValue(std::string_view key, std::shared_ptr<A>& v) {
-        BindAsset(key, reinterpret_cast<std::shared_ptr<Asset>&>(v), typeid(A));
+        std::shared_ptr<Asset> loaded;
+        if (BindAsset(key, loaded, typeid(A))) v = std::dynamic_pointer_cast<A>(loaded);
     }
     template <typename E, typename = std::enable_if_t<std::is_enum_v<E>>, typename = void>
     void BindValue(std::string_view key, E& v) {
@@ -74,9 +78,11 @@ public:
     int faults() const { return faults_; }
 
 private:
-    void BindComponentRef(std::string_view key, Component*& field, bool (*isType)(Component*),
-                          Component* (*getFrom)(GameObject&));
-    void BindAsset(std::string_view key, std::shared_ptr<Asset>& field, std::type_index kind);
+    // `assign` writes the component of the field's type found on the object (nullptr for none) and
+    // says whether there was one.
+    void BindComponentRef(std::string_view key, std::function<bool(GameObject*)> assign);
+    // False when the data has no such key (the field keeps its value); else `out` is the loaded asset or null.
+    bool BindAsset(std::string_view key, std::shared_ptr<Asset>& out, std::type_index kind);
     GameObject* ResolvePath(const std::string& path) const;
     void WrongType(const std::string& key, std::string_view wants);
 

@@ -3,8 +3,9 @@
 //
 // Frame order (Engine::Frame):
 //   1. input events queued since the last frame become this frame's input
-//   2. fixed steps for the scaled time that has built up: FixedUpdate, physics step, then contacts
-//   3. Update
+//   2. Start for components not yet started; then fixed steps for the scaled time that has built up:
+//      FixedUpdate, physics step, then contacts
+//   3. Update (components made during this frame start first; Start always precedes a first FixedUpdate)
 //   4. routines (next-frame and timed waits), then delayed calls
 //   5. tweens
 //   6. LateUpdate

@@ -127,6 +127,11 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
     updateSizes();
 
     ScriptPlayer script(std::move(actions));
+    // A scripted resize goes through the window, as a player's drag of its edge does.
+    ScriptPlayer::SetResizeHandler([&](int w, int h) {
+        SDL_SetWindowSize(gl.window, w, h);
+        updateSizes();
+    });
 
     std::vector<ScreenshotRequest> shots = options.screenshots;
     std::sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.atSeconds < b.atSeconds; });
@@ -232,6 +237,7 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
             exitCode = 1;
         }
     }
+    ScriptPlayer::SetResizeHandler(nullptr);
 #ifdef HL_HAS_CANVAS_RENDERER
     canvas.Shutdown();
 #endif

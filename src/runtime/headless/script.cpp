@@ -14,6 +14,10 @@ ScriptPlayer::ClickResolver& Resolver() {
     static ScriptPlayer::ClickResolver resolver;
     return resolver;
 }
+ScriptPlayer::ResizeHandler& Resizer() {
+    static ScriptPlayer::ResizeHandler handler;
+    return handler;
+}
 
 // The furthest one "clock" line may move the clock: a century either way keeps dates in range.
 constexpr double MaxClockMoveSeconds = 100.0 * 365.25 * 86400.0;
@@ -57,6 +61,7 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
 }  // namespace
 
 void ScriptPlayer::SetClickResolver(ClickResolver resolver) { Resolver() = std::move(resolver); }
+void ScriptPlayer::SetResizeHandler(ResizeHandler handler) { Resizer() = std::move(handler); }
 
 Vector2 CanvasToScreen(Vector2 p) {
     const float scale = static_cast<float>(Screen::height()) / 1920.0f;
@@ -128,6 +133,14 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
                 if (!ReadNumber(in, a.seconds)) return fail("clock needs +S or -S finite seconds");
                 if (std::abs(a.seconds) > MaxClockMoveSeconds) return fail("clock moves at most 100 years at a time");
                 a.kind = ScriptAction::Kind::Clock;
+            } else if (verb == "resize") {
+                double w = 0, h = 0;
+                if (!ReadNumber(in, w) || !ReadNumber(in, h) || w < 64 || h < 64 || w > 16384 || h > 16384 ||
+                    w != static_cast<int>(w) || h != static_cast<int>(h))
+                    return fail("resize needs a width and a height in whole pixels, 64 to 16384");
+                a.kind = ScriptAction::Kind::Resize;
+                a.width = static_cast<int>(w);
+                a.height = static_cast<int>(h);
             } else if (verb == "background") {
                 a.kind = ScriptAction::Kind::Background;
             } else if (verb == "foreground") {
@@ -210,6 +223,15 @@ bool ScriptPlayer::Update(double unscaledTime, Engine& engine) {
             case ScriptAction::Kind::Clock:
                 Clock::Advance(a.seconds);
                 HL_TRACE("clock", {{"now", Clock::Now().ToIsoString()}});
+                break;
+            case ScriptAction::Kind::Resize:
+                if (Resizer()) {
+                    Resizer()(a.width, a.height);
+                } else {
+                    Platform().screenWidth = a.width;
+                    Platform().screenHeight = a.height;
+                }
+                HL_TRACE("resize", {{"width", Screen::width()}, {"height", Screen::height()}});
                 break;
             case ScriptAction::Kind::Background: engine.SetApplicationPaused(true); break;
             case ScriptAction::Kind::Foreground: engine.SetApplicationPaused(false); break;

@@ -4,8 +4,9 @@
 //   key back|left|right [down|up]              default: press and release
 //   click <object path>                        tap the centre of a scene object
 //   clock +S | clock -S                        move the platform clock by S seconds (at most 100 years)
-// Numbers are finite; the text is UTF-8.
+//   resize W H                                 the screen (window) becomes W x H pixels
 //   background | foreground | quit
+// Numbers are finite; the text is UTF-8.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +16,13 @@
 namespace hl {
 
 struct ScriptAction {
-    enum class Kind { Tap, Down, Up, Move, Key, Click, Clock, Background, Foreground, Quit };
+    enum class Kind { Tap, Down, Up, Move, Key, Click, Clock, Resize, Background, Foreground, Quit };
     double at = 0;
     Kind kind = Kind::Tap;
     Vector2 point{0, 0};
     KeyCode key = KeyCode::None;
     int keyPhase = 0;  // 0 press and release, 1 down, 2 up
+    int width = 0, height = 0;  // resize
     std::string path;
     double seconds = 0;
     int line = 0;
@@ -38,6 +40,10 @@ public:
     // Finds the screen-pixel centre of a scene object for "click"; the UI layer installs it.
     using ClickResolver = Function<std::optional<Vector2>(const std::string& path)>;
     static void SetClickResolver(ClickResolver resolver);
+    // Changes the screen size for "resize"; without one the platform's screen size is set directly
+    // (headless). The desktop runtime resizes its window.
+    using ResizeHandler = Function<void(int width, int height)>;
+    static void SetResizeHandler(ResizeHandler handler);
 
     // Queues everything due by `unscaledTime`. Returns false once a quit action has run.
     bool Update(double unscaledTime, Engine& engine);

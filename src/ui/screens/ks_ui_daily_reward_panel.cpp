@@ -284,7 +284,6 @@ void KSUIDailyRewardPanel::Create() {
 
 void KSUIDailyRewardPanel::OnDestroy() {
     if (Instance == this) KSADRewardVideoManager::hooks.dailyRewardDelay = nullptr;
-    KSUISingletonPanel::OnDestroy();
 }
 
 void KSUIDailyRewardPanel::Show() {

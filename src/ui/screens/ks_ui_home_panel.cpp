@@ -16,26 +16,6 @@
 
 namespace game {
 
-namespace {
-// The game-service views open once that manager offers them.
-template <typename M>
-void ShowLeaderboardView(M* manager) {
-    if constexpr (requires(M& m) { m.ShowLeaderboardScore(); }) {
-        if (manager) manager->ShowLeaderboardScore();
-    } else {
-        hl::LogInfo("The leaderboard view is not available in this build.");
-    }
-}
-template <typename M>
-void ShowAchievementsView(M* manager) {
-    if constexpr (requires(M& m) { m.ShowAchievements(); }) {
-        if (manager) manager->ShowAchievements();
-    } else {
-        hl::LogInfo("The achievements view is not available in this build.");
-    }
-}
-}  // namespace
-
 // ---- play-mode buttons ----
 
 void KSUIHomePlayModeBtn::Bind(hl::FieldBinder& f) {
@@ -163,12 +143,12 @@ void KSUIHomeMenuBtn::OnClick() { PlayClickWarning(); }
 
 void KSUIHomeMenuLeaderboardBtn::OnClick() {
     PlayClickNormal();
-    ShowLeaderboardView(KSGameServiceManager::Instance);
+    if (KSGameServiceManager::Instance) KSGameServiceManager::Instance->ShowLeaderboardScore();
 }
 
 void KSUIHomeMenuAchievementBtn::OnClick() {
     PlayClickNormal();
-    ShowAchievementsView(KSGameServiceManager::Instance);
+    if (KSGameServiceManager::Instance) KSGameServiceManager::Instance->ShowAchievements();
     StartRoutine(EnuShowScreenBlock(), "EnuShowScreenBlock");
 }
 

@@ -18,20 +18,6 @@ namespace game {
 
 namespace {
 bool RewardVideoReady() { return KSADRewardVideoManager::Instance && KSADRewardVideoManager::Instance->HasAd(); }
-template <typename M>
-void LogShare(M* manager) {
-    if constexpr (requires(M& m) { m.Share("Result"); }) {
-        if (manager) manager->Share("Result");
-    }
-}
-template <typename M>
-void ShowLeaderboardView(M* manager) {
-    if constexpr (requires(M& m) { m.ShowLeaderboardScore(); }) {
-        if (manager) manager->ShowLeaderboardScore();
-    } else {
-        hl::LogInfo("The leaderboard view is not available in this build.");
-    }
-}
 void FadeIn(hl::GameObject& go, hl::CanvasGroup* group, float delay) {
     if (group) group->alpha = 0;
     hl::Tween::Value(go, 0.0f, 1.0f, 0.3f).SetDelay(delay).OnUpdate([group](float v) {
@@ -79,7 +65,17 @@ void KSUIResultScoreContainer::Hide() {
     hl::Tween::Cancel(gameObject());
     if (scoreText) hl::Tween::Cancel(scoreText->gameObject());
     StopRoutine("EnuScore");
+    countPhase_ = CountPhase::Idle;
     if (canvasGroup) canvasGroup->alpha = 0;
+}
+
+void KSUIResultScoreContainer::OnEnable() {
+    switch (countPhase_) {
+        case CountPhase::Idle: break;
+        case CountPhase::Waiting: StartRoutine(EnuScore(0.6f), "EnuScore"); break;
+        case CountPhase::Counting: StartRoutine(EnuCount(), "EnuScore"); break;
+        case CountPhase::Counted: OnResumeCounted(); break;
+    }
 }
 
 void KSUIResultScoreContainer::SetScore(std::int64_t score) {
@@ -89,22 +85,30 @@ void KSUIResultScoreContainer::SetScore(std::int64_t score) {
 }
 
 hl::Routine KSUIResultScoreContainer::EnuScore(float delay) {
+    countPhase_ = CountPhase::Waiting;
     writtenHistory.clear();
     SetScore(0);
     if (scoreText) scoreText->transform().SetLocalScale({1, 1, 1});
     OnCountStart();
     co_await hl::WaitForSeconds(delay);
-    const std::int64_t target = Target();
     writtenScore = 0;
-    std::int64_t step = std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(target) * 0.05));
+    countStep_ = std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(Target()) * 0.05));
+    countPhase_ = CountPhase::Counting;
+    co_await EnuCount();
+}
+
+// The steps of the count from `writtenScore` on; a count stopped by a cover resumes here.
+hl::Routine KSUIResultScoreContainer::EnuCount() {
+    const std::int64_t target = Target();
     while (true) {
-        writtenScore += step;
-        step += 1;
+        writtenScore += countStep_;
+        countStep_ += 1;
         if (writtenScore < target) {
             SetScore(writtenScore);
             co_await hl::WaitForSeconds(0.05f);
         } else {
             SetScore(target);
+            countPhase_ = CountPhase::Counted;
             OnCountEnd();
             break;
         }
@@ -137,6 +141,10 @@ void KSUIResultCurrScoreContainer::Hide() {
     if (emphasisImg) emphasisImg->gameObject().SetActive(false);
 }
 
+void KSUIResultCurrScoreContainer::OnResumeCounted() {
+    if (emphasisImg && emphasisImg->gameObject().activeSelf()) StartRoutine(EnuEmphasis(), "EnuEmphasis");
+}
+
 std::int64_t KSUIResultCurrScoreContainer::Target() const {
     return KSDataManager::Instance ? KSDataManager::Instance->GetCurrentScore() : 0;
 }
@@ -155,15 +163,16 @@ void KSUIResultCurrScoreContainer::OnCountEnd() {
             .SetLoopPingPong(-1);
     if (emphasisImg) {
         emphasisImg->gameObject().SetActive(true);
+        emphasisFrame_ = 0;
         StartRoutine(EnuEmphasis(), "EnuEmphasis");
     }
 }
 
 hl::Routine KSUIResultCurrScoreContainer::EnuEmphasis() {
-    std::size_t frame = 0;
     while (!arrEmphasisSprite.empty()) {
-        if (emphasisImg) emphasisImg->sprite = arrEmphasisSprite[frame];
-        frame = (frame + 1) % arrEmphasisSprite.size();
+        emphasisFrame_ %= arrEmphasisSprite.size();
+        if (emphasisImg) emphasisImg->sprite = arrEmphasisSprite[emphasisFrame_];
+        emphasisFrame_ += 1;
         co_await hl::WaitForSeconds(0.1f);
     }
 }
@@ -196,7 +205,12 @@ void KSUIResultContinueCoinBtn::OnClick() {
     KSGameManager* gm = KSGameManager::Instance;
     if (!data || !gm) return;
     const int price = data->GetContinueCoinCount();
+    if (gm->continueCount > 0) {  // paid already: the run is continuing
+        PlayClickWarning();
+        return;
+    }
     if (data->ContinueByUsingCoin()) {
+        if (fgGameObj) fgGameObj->SetActive(true);  // one continue per run
         if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundBuyCoin();
         gm->ContinuePlayState(price);
         if (KSUINaviCoinContainer::Instance) KSUINaviCoinContainer::Instance->SetCoinCount(data->GetCurrCoin(), -price);
@@ -219,8 +233,12 @@ void KSUIResultContinueVideoADBtn::Show(float delay) {
     hl::Tween::Cancel(gameObject());
     FadeIn(gameObject(), canvasGroup, delay);
     KSGameManager* gm = KSGameManager::Instance;
-    if (gm && gm->rewardVideoContinueCount <= 0 && gm->continueCount <= 0)
+    StopRoutine("EnuCheckHasVideo");
+    checkingVideo_ = false;
+    if (gm && gm->rewardVideoContinueCount <= 0 && gm->continueCount <= 0) {
+        checkingVideo_ = true;
         StartRoutine(EnuCheckHasVideo(0), "EnuCheckHasVideo");
+    }
 }
 
 hl::Routine KSUIResultContinueVideoADBtn::EnuCheckHasVideo(float delay) {
@@ -228,13 +246,21 @@ hl::Routine KSUIResultContinueVideoADBtn::EnuCheckHasVideo(float delay) {
     while (true) {
         if (RewardVideoReady()) {
             if (fgGameObj) fgGameObj->SetActive(false);
+            checkingVideo_ = false;
             co_return;
         }
         co_await hl::WaitForSeconds(1.0f);
     }
 }
 
-void KSUIResultContinueVideoADBtn::Hide() { StopRoutine("EnuCheckHasVideo"); }
+void KSUIResultContinueVideoADBtn::Hide() {
+    StopRoutine("EnuCheckHasVideo");
+    checkingVideo_ = false;
+}
+
+void KSUIResultContinueVideoADBtn::OnEnable() {
+    if (checkingVideo_) StartRoutine(EnuCheckHasVideo(0), "EnuCheckHasVideo");
+}
 
 void KSUIResultContinueVideoADBtn::OnClick() {
     KSGameManager* gm = KSGameManager::Instance;
@@ -305,13 +331,22 @@ void KSUIResultShareBtn::Create() {
         canvasGroup->alpha = 0;
         canvasGroup->interactable = false;
     }
+    FitScreenshot();
+}
+
+void KSUIResultShareBtn::Update() {
+    if (hl::Screen::width() != fittedWidth_ || hl::Screen::height() != fittedHeight_) FitScreenshot();
+}
+
+void KSUIResultShareBtn::FitScreenshot() {
+    fittedWidth_ = hl::Screen::width();
+    fittedHeight_ = hl::Screen::height();
     if (!screenshotRawImg) return;
     hl::Transform* frame = screenshotRawImg->transform().parent();
     auto* frameRt = frame ? frame->gameObject().GetComponent<hl::RectTransform>() : nullptr;
     auto* rawRt = screenshotRawImg->GetComponent<hl::RectTransform>();
     if (!frameRt || !rawRt || hl::Screen::width() <= 0) return;
     hl::EventSystem::LayoutAll();
-    // Cover the frame with the screen's proportions.
     const float a = static_cast<float>(hl::Screen::height()) / static_cast<float>(hl::Screen::width());
     const float w = frameRt->size().x, h = frameRt->size().y;
     rawRt->anchorMin = rawRt->anchorMax = {0.5f, 0.5f};
@@ -325,23 +360,35 @@ hl::Routine KSUIResultShareBtn::EnuShow() {
     FadeIn(gameObject(), canvasGroup, 0.0f);
     transform().SetLocalScale({2, 2, 1});
     hl::Tween::Scale(gameObject(), {1, 1, 1}, 0.3f).SetEase(hl::Ease::OutBack);
-    int index = 0;
+    pictureIndex_ = 0;
+    cyclingPictures_ = true;
+    co_await EnuCyclePictures();
+}
+
+// One picture a second from `pictureIndex_` on: the play pictures, then the death picture (-1).
+hl::Routine KSUIResultShareBtn::EnuCyclePictures() {
     while (true) {
         KSGameManager* gm = KSGameManager::Instance;
         if (gm && screenshotRawImg) {
             const int count = std::min(gm->screenShotCount, KSGameManager::ScreenShotSlotCount);
             // A run without preview frames cycles the death picture alone.
-            if (index >= count) index = -1;
-            screenshotRawImg->texture =
-                index < 0 ? gm->shareScreenShotTexture2D : gm->arrGifScreenShotTexture2D[static_cast<std::size_t>(index)];
-            index += 1;
-            if (index >= count) index = -1;
+            if (pictureIndex_ >= count) pictureIndex_ = -1;
+            screenshotRawImg->texture = pictureIndex_ < 0
+                                            ? gm->shareScreenShotTexture2D
+                                            : gm->arrGifScreenShotTexture2D[static_cast<std::size_t>(pictureIndex_)];
+            pictureIndex_ += 1;
+            if (pictureIndex_ >= count) pictureIndex_ = -1;
         }
         co_await hl::WaitForSeconds(1.0f);
     }
 }
 
+void KSUIResultShareBtn::OnEnable() {
+    if (cyclingPictures_) StartRoutine(EnuCyclePictures(), "EnuShow");
+}
+
 void KSUIResultShareBtn::Hide() {
+    cyclingPictures_ = false;
     StopRoutine("EnuShow");
     hl::Tween::Cancel(gameObject());
     if (screenshotRawImg) screenshotRawImg->texture.reset();
@@ -360,7 +407,9 @@ void KSUIResultShareBtn::OnClick() {
     FinishedSharing(false);
 }
 
-void KSUIResultShareBtn::FinishedSharing(bool) { LogShare(KSAnalyticsManager::Instance); }
+void KSUIResultShareBtn::FinishedSharing(bool) {
+    if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Share("Result");
+}
 
 // ---- lure area ----
 
@@ -443,7 +492,7 @@ void KSUIResultLeaderboardTitleBar::Awake() {
 
 void KSUIResultLeaderboardBtn::OnClick() {
     PlayClickNormal();
-    ShowLeaderboardView(KSGameServiceManager::Instance);
+    if (KSGameServiceManager::Instance) KSGameServiceManager::Instance->ShowLeaderboardScore();
 }
 
 // ---- the panel ----
@@ -470,12 +519,20 @@ void KSUIResultPanel::Create() {
 void KSUIResultPanel::StartResultBeginState() {
     Show();
     if (lureContainer) lureContainer->StartResultBeginState();
+    StopRoutine("EnuShowChildren");
+    revealStep_ = RevealLure;
     StartRoutine(EnuShowChildren(), "EnuShowChildren");
+}
+
+void KSUIResultPanel::OnEnable() {
+    // Back from under a cover: the children not shown yet come on.
+    if (revealStep_ != RevealDone) StartRoutine(EnuShowChildren(), "EnuShowChildren");
 }
 
 void KSUIResultPanel::StartResultEndState() {
     Hide(true);
     StopRoutine("EnuShowChildren");
+    revealStep_ = RevealDone;
     if (bestScoreContainer) bestScoreContainer->Hide();
     if (currScoreContainer) currScoreContainer->Hide();
     if (continueContainer) continueContainer->Hide();
@@ -493,32 +550,47 @@ void KSUIResultPanel::Hide(bool removeShownScenePanelStack) {
     if (KSADMRecManager::Instance) KSADMRecManager::Instance->HideAd(false);
 }
 
-hl::Routine KSUIResultPanel::EnuShowChildren() {
-    co_await hl::NextFrame();
-    if (lureContainer) lureContainer->Show();
-    HL_TRACE("result_child", {{"child", "lure"}});
-    co_await hl::WaitForSeconds(ChildShowDuration);
+void KSUIResultPanel::RevealChild(int step) {
     const bool share = CurrentLure() == KSResultLureType::Share;
-    if (bestScoreContainer) {
-        if (share) bestScoreContainer->SetStretchedWidth();
-        else bestScoreContainer->SetReducedWidth();
-        bestScoreContainer->Show();
+    auto width = [share](KSUIResultScoreContainer* box) {
+        if (share) box->SetStretchedWidth();
+        else box->SetReducedWidth();
+        box->Show();
+    };
+    switch (step) {
+        case RevealLure:
+            if (lureContainer) lureContainer->Show();
+            HL_TRACE("result_child", {{"child", "lure"}});
+            break;
+        case RevealBest:
+            if (bestScoreContainer) width(bestScoreContainer);
+            HL_TRACE("result_child", {{"child", "best"}});
+            break;
+        case RevealScore:
+            if (currScoreContainer) width(currScoreContainer);
+            HL_TRACE("result_child", {{"child", "score"}});
+            break;
+        case RevealContinue:
+            if (continueContainer) continueContainer->Show();
+            HL_TRACE("result_child", {{"child", "continue"}});
+            break;
+        case RevealShare:
+            // With the share lure the big share button in the lure area takes its place.
+            if (!share && smallShareBtn) {
+                smallShareBtn->Show();
+                HL_TRACE("result_child", {{"child", "share"}});
+            }
+            break;
+        default: break;
     }
-    HL_TRACE("result_child", {{"child", "best"}});
-    co_await hl::WaitForSeconds(ChildShowDuration);
-    if (currScoreContainer) {
-        if (share) currScoreContainer->SetStretchedWidth();
-        else currScoreContainer->SetReducedWidth();
-        currScoreContainer->Show();
-    }
-    HL_TRACE("result_child", {{"child", "score"}});
-    co_await hl::WaitForSeconds(ChildShowDuration);
-    if (continueContainer) continueContainer->Show();
-    HL_TRACE("result_child", {{"child", "continue"}});
-    co_await hl::WaitForSeconds(ChildShowDuration);
-    if (!share && smallShareBtn) {
-        smallShareBtn->Show();
-        HL_TRACE("result_child", {{"child", "share"}});
+}
+
+hl::Routine KSUIResultPanel::EnuShowChildren() {
+    if (revealStep_ == RevealLure) co_await hl::NextFrame();
+    while (revealStep_ < RevealDone) {
+        RevealChild(revealStep_);
+        revealStep_ += 1;
+        if (revealStep_ < RevealDone) co_await hl::WaitForSeconds(ChildShowDuration);
     }
 }
 

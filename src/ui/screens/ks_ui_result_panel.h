@@ -1,6 +1,11 @@
 #pragma once
 // The result screen: lure, best score, the run's score counting up, the continue offers and the
 // small share button, shown one after another; and the weekly top list of the leaderboard lure.
+//
+// A screen opened over it (settings, shop) deactivates it, which stops every routine below. Each
+// part remembers how far it got and picks up from there when the panel is active again, so the
+// screen comes back whole: the reveal goes on, a count-up continues from the number it showed, the
+// new-best frames and the share pictures cycle again.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +31,7 @@ public:
     virtual void Create();
     void Show();
     virtual void Hide();
+    void OnEnable() override;
     void SetStretchedWidth();
     void SetReducedWidth();
     // The written texts of the count-up, in order (tests and tools read it).
@@ -36,7 +42,14 @@ protected:
     virtual std::int64_t Target() const = 0;
     virtual void OnCountStart() {}
     virtual void OnCountEnd() {}
+    virtual void OnResumeCounted() {}
     hl::Routine EnuScore(float delay);
+
+private:
+    enum class CountPhase { Idle, Waiting, Counting, Counted };
+    hl::Routine EnuCount();
+    CountPhase countPhase_ = CountPhase::Idle;
+    std::int64_t countStep_ = 1;
 };
 
 class KSUIResultBestScoreContainer : public KSUIResultScoreContainer {
@@ -62,9 +75,11 @@ protected:
     std::int64_t Target() const override;
     void OnCountStart() override;
     void OnCountEnd() override;
+    void OnResumeCounted() override;
 
 private:
     hl::Routine EnuEmphasis();
+    std::size_t emphasisFrame_ = 0;
 };
 
 class KSUIResultContinueCoinBtn : public hl::Component {
@@ -85,10 +100,12 @@ public:
     void Create();
     void Show(float delay);
     void Hide();
+    void OnEnable() override;
     void OnClick();
 
 private:
     hl::Routine EnuCheckHasVideo(float delay);
+    bool checkingVideo_ = false;
 };
 
 class KSUIResultToHomeBtn : public hl::Component {
@@ -119,11 +136,19 @@ public:
     void Create();
     void Show();
     void Hide();
+    void OnEnable() override;
+    void Update() override;  // refits the picture after a live resize
     void OnClick();
     void FinishedSharing(bool shared);
 
 private:
+    // The picture covers its frame with the screen's proportions.
+    void FitScreenshot();
+    int fittedWidth_ = 0, fittedHeight_ = 0;
     hl::Routine EnuShow();
+    hl::Routine EnuCyclePictures();
+    bool cyclingPictures_ = false;
+    int pictureIndex_ = 0;
 };
 
 // The lure area; what each lure shows comes with the lures' own screens.
@@ -182,11 +207,16 @@ public:
     void Create() override;
     void Show() override;
     void Hide(bool removeShownScenePanelStack) override;
+    void OnEnable() override;
     void StartResultBeginState();
     void StartResultEndState();
 
 private:
+    // The children in their order of appearance.
+    enum RevealStep { RevealLure, RevealBest, RevealScore, RevealContinue, RevealShare, RevealDone };
+    void RevealChild(int step);
     hl::Routine EnuShowChildren();
+    int revealStep_ = RevealDone;  // the next child to show; RevealDone when none is pending
 };
 
 }  // namespace game

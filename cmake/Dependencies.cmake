@@ -13,6 +13,9 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)  # run records
+# The shared services' Redis client (Debian 12: 0.14, no TLS; remote servers go through a local TLS tunnel).
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)  # desktop reminders (freedesktop notifications)
 if(HOPLARK_TESTS)
   find_package(GTest REQUIRED CONFIG)

@@ -1,12 +1,15 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
+#include "app/install_paths.h"
 #include "platform/engine/clock.h"
+#include "platform/local/billing/store_settings.h"
 
 namespace hl {
 
@@ -42,29 +45,51 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     CLI::App app{"Hop Lark: climb the shaft, dodge the lines, chain the coins."};
     std::string seed, clock, language, window, resources, frames, seconds;
     std::vector<std::string> shots;
-    app.add_flag("--headless", o.headless, "Run without a window on a fixed frame clock");
-    auto* dataDirOpt = app.add_option("--data-dir", o.dataDir, "Folder for saves (default: the user's data folder)");
-    auto* seedOpt = app.add_option("--seed", seed, "Random seed");
-    auto* clockOpt = app.add_option("--clock", clock, "Local time to start the clock at, e.g. 2026-12-22T09:00:00");
-    auto* langOpt = app.add_option("--lang", language, "Language by English name, e.g. Korean");
-    app.add_option("--script", o.scriptFile, "Timed input script")->check(CLI::ExistingFile);
-    app.add_option("--trace", o.traceFile, "Write a JSON-lines trace here");
-    app.add_option("--screenshot-at", shots, "SECONDS:FILE.png (repeatable)");
-    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames");
-    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds");
-    app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays");
-    auto* windowOpt = app.add_option("--window", window, "Window size WxH (default 540x960)");
-    app.add_option("--from-reminder", o.fromReminder, "Launched by a tap on this reminder (set by the reminder itself)");
+    app.set_version_flag("--version", std::string("hoplark ") + HOPLARK_VERSION, "Print the version and exit");
+    app.add_flag("--headless", o.headless, "Run without a window on a fixed frame clock (default: a window)");
+    auto* dataDirOpt = app.add_option("--data-dir", o.dataDir, "Folder for saves (default: " + DefaultDataDirectory() + ")");
+    app.add_option("--config-dir", o.configDir,
+                   "Folder for this machine's window and key settings (default: " + DefaultConfigDirectory() + ")");
+    auto* seedOpt = app.add_option("--seed", seed, "Random seed (default: from the clock)");
+    auto* clockOpt = app.add_option("--clock", clock,
+                                    "Local time to start the clock at, e.g. 2026-12-22T09:00:00 (default: now)");
+    auto* langOpt = app.add_option("--lang", language, "Language by English name, e.g. Korean (default: the last one chosen)");
+    app.add_option("--script", o.scriptFile, "Timed input script (default: none)")->check(CLI::ExistingFile);
+    app.add_option("--trace", o.traceFile, "Write a JSON-lines trace here (default: none)");
+    app.add_option("--screenshot-at", shots, "SECONDS:FILE.png, repeatable (default: none)");
+    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames (default: no limit)");
+    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds (default: 30 headless, none in a window)");
+    app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays (default: off)");
+    auto* windowOpt = app.add_option("--window", window, "Window size WxH (default: as last left, else 540x960)");
+    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (default: as last left; F11 or Alt+Enter toggles)");
+    app.add_option("--store-dir", o.storeDir, "Folder of the local store's account (default: beside the data folder)");
+    app.add_option("--store-answer", o.storeAnswer,
+                   "The store's answer to purchases: ask, buy, not-checked, verification-failed, failed, cancelled, "
+                   "refunded or no-transaction, optionally @SECONDS of delay (default: ask)");
+    app.add_option("--store-currency", o.storeCurrency, "ISO currency code of a new store account, e.g. EUR (default: from the settings or the system locale)");
+    app.add_option("--from-reminder", o.fromReminder,
+                   "Launched by a tap on this reminder (set by the reminder itself; default: none)");
     app.add_flag("--deliver-reminders", o.deliverReminders,
-                 "Show the reminders that are due and exit (for a user timer); quiet while a game runs");
-    app.add_option("--resources", o.resourceDir, "Resource folder (default: the game's own)")->check(CLI::ExistingDirectory);
+                 "Show the reminders that are due and exit (for a user timer); quiet while a game runs (default: off)");
+    app.add_option("--replay", o.replayFile, "Play a run record back; exit 1 when it does not give the run's score (default: none)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--resources", o.resourceDir,
+                   "Resource folder (default: ../share/hoplark next to the program)")->check(CLI::ExistingDirectory);
+    app.add_option("--cloud", o.cloudUrl, "Shared cloud store, redis://host:port; password from the config file (default: the embedded store)");
+    app.add_option("--cloud-player", o.cloudPlayer, "Join a cloud player by its id or link code (default: this machine's own player)");
+    app.add_flag("--cloud-link-code", o.cloudLinkCode, "Print this player's link code for another machine (default: off)");
     app.add_option("--export-analytics", o.exportAnalyticsFile,
-                   "Write the data folder's analytics events to FILE as JSON lines, then stop");
-    app.add_option("--leaderboard", o.leaderboardUrl, "Shared leaderboard server, redis://host:port");
+                   "Write the data folder's analytics events to FILE as JSON lines, then stop (default: none)");
+    app.add_option("--leaderboard", o.leaderboardUrl,
+                   "Shared leaderboard server, redis://host:port; password from the config file (default: the settings' choice)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         message = app.help();
+        exitCode = 0;
+        return std::nullopt;
+    } catch (const CLI::CallForVersion&) {
+        message = std::string("hoplark ") + HOPLARK_VERSION;
         exitCode = 0;
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
@@ -116,6 +141,7 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
         }
         o.windowWidth = *w;
         o.windowHeight = *h;
+        o.windowSizeGiven = true;
     }
     for (const std::string& s : shots) {
         const auto colon = s.find(':');
@@ -126,12 +152,28 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
         }
         o.screenshots.push_back({*at, s.substr(colon + 1)});
     }
+    if (!o.storeAnswer.empty() && !ParseStoreAnswer(o.storeAnswer)) {
+        message = "hoplark: --store-answer wants ask, buy, not-checked, verification-failed, failed, cancelled, refunded "
+                  "or no-transaction, optionally followed by @SECONDS (0 to 600), got \"" + o.storeAnswer + "\"";
+        return std::nullopt;
+    }
+    if (!o.storeCurrency.empty() && (o.storeCurrency.size() != 3 || !std::all_of(o.storeCurrency.begin(), o.storeCurrency.end(),
+                                                                              [](char c) { return c >= 'A' && c <= 'Z'; }))) {
+        message = "hoplark: --store-currency wants an ISO code of three capital letters such as EUR, got \"" + o.storeCurrency + "\"";
+        return std::nullopt;
+    }
     if (!o.fromReminder.empty() &&
         o.fromReminder.find_first_not_of("0123456789") != std::string::npos) {
         message = "hoplark: --from-reminder wants a reminder number, got \"" + o.fromReminder + "\"";
         return std::nullopt;
     }
+    if (!o.replayFile.empty() && (o.autoplay || !o.scriptFile.empty() || o.deliverReminders)) {
+        message = "hoplark: --replay plays the record's own taps; it takes no --autoplay, --script or --deliver-reminders";
+        return std::nullopt;
+    }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDirectory();
+    if (o.configDir.empty()) o.configDir = DefaultConfigDirectory();
+    o.cacheDir = DefaultCacheDirectory();
     exitCode = 0;
     return o;
 }

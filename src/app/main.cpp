@@ -6,16 +6,22 @@
 #include <SDL.h>
 
 #include "app/command_line.h"
+#include "app/install_paths.h"
 #include "app/deliver_reminders.h"
+#include "app/play_replay.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
 #include "game/ks_autoplay_driver.h"
 #include "game/ks_settings.h"
 #include "platform/ad_networks.h"
+#include "replay/best_runs.h"
+#include "replay/run_recorder.h"
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
 #include "platform/game_service.h"
 #include "platform/engine/ui.h"
+#include "platform/local/billing/local_store.h"
+#include "platform/local/cloud/shared_cloud.h"
 #include "platform/local/analytics/event_log.h"
 #include "platform/localization.h"
 #include "platform/local/notifications/desktop_notification_service.h"
@@ -27,12 +33,19 @@
 namespace {
 
 void ApplyCommonOptions(const hl::RunOptions& o) {
-    if (!o.resourceDir.empty()) hl::Resources::SetRoot(o.resourceDir);
+    hl::Resources::SetRoot(o.resourceDir);
     hl::Platform().persistentDataPath = o.dataDir;
+    hl::Platform().configPath = o.configDir;
+    hl::Platform().cachePath = o.cacheDir;
     if (o.seed) hl::Random::InitState(*o.seed);
     else hl::Random::InitState(static_cast<std::uint64_t>(hl::Clock::Now().ticks));
     if (o.clock) hl::Clock::Set(*hl::DateTime::Parse(*o.clock));
     if (o.language) hl::Platform().systemLanguage = *o.language;
+    hl::LocalStoreOptions store;
+    store.folder = o.storeDir.empty() ? hl::DefaultStoreFolder(o.dataDir) : std::filesystem::path(o.storeDir);
+    if (!o.storeAnswer.empty()) store.answer = hl::ParseStoreAnswer(o.storeAnswer);
+    store.currency = o.storeCurrency;
+    hl::LocalStore::Configure(std::move(store));
 }
 
 }  // namespace
@@ -56,12 +69,21 @@ int main(int argc, char** argv) {
         std::printf("hoplark: %zu analytics events written to %s\n", count, options->exportAnalyticsFile.c_str());
         return 0;
     }
+    const auto resources = hl::FindResourceRoot(options->resourceDir, hl::ExecutablePath(), message);
+    if (!resources) {
+        // A wrong --resources is a bad argument; an installed game without its resources cannot start.
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return options->resourceDir.empty() ? 1 : 2;
+    }
+    options->resourceDir = *resources;
     // A bad script is a bad argument: refused before any window opens.
     auto script = hl::LoadScriptFile(options->scriptFile, message);
     if (!script) {
         std::fprintf(stderr, "hoplark: %s\n", message.c_str());
         return 2;
     }
+    // A replay reads only its record: no saves, no data folder.
+    if (!options->replayFile.empty()) return hl::PlayReplay(*options);
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec || !std::filesystem::is_directory(options->dataDir)) {
@@ -105,10 +127,35 @@ int main(int argc, char** argv) {
     }
     if (!options->fromReminder.empty()) hl::LocalNotificationService::SetLaunchReminder(options->fromReminder);
 
+    // A shared cloud store when asked for; otherwise the embedded one in the data folder.
+    std::string cloudError, linkCode;
+    std::unique_ptr<hl::CloudKeyValueStore> cloud = hl::cloud::OpenSharedStore(
+        {options->cloudUrl, options->cloudPlayer, options->cloudLinkCode}, cloudError, linkCode);
+    if (!cloudError.empty()) {
+        std::fprintf(stderr, "hoplark: %s\n", cloudError.c_str());
+        return 2;
+    }
+    if (!linkCode.empty()) std::printf("Link code for another machine (valid for a day): %s\n", linkCode.c_str());
+    if (cloud) hl::CloudKeyValueStore::SetCurrent(cloud.get());
+    struct CloudRelease {
+        hl::CloudKeyValueStore* store;
+        ~CloudRelease() {
+            if (!store) return;
+            store->Flush(1500);
+            hl::CloudKeyValueStore::SetCurrent(nullptr);
+        }
+    } release{cloud.get()};
+
     // Script "click" lines find their targets on the UI canvas.
-    // "Ads/..." paths are the advert overlay's controls (close button, the advert itself).
+    // "Ads/..." paths are the advert overlay's controls (close button, the advert itself); "Store/..." the
+    // store's confirmation sheet (Buy Btn, Cancel Btn).
     hl::ScriptPlayer::SetClickResolver([](const std::string& path) -> std::optional<hl::Vector2> {
         float x = 0, y = 0;
+        if (path.rfind("Store/", 0) == 0) {
+            if (hl::LocalStore* store = hl::LocalStore::Active(); store && store->ControlScreenPoint(path, x, y))
+                return hl::Vector2{x, y};
+            return std::nullopt;
+        }
         if (path.rfind("Ads/", 0) == 0) {
             if (hl::AdNetworks::ControlScreenPoint(path, x, y)) return hl::Vector2{x, y};
             return std::nullopt;
@@ -121,9 +168,14 @@ int main(int argc, char** argv) {
     });
 
     game::KSAutoplayDriver autoplay;
+    // Every run is recorded; the best of each play mode and difficulty is kept in the data folder.
+    replay::BestRuns bestRuns(options->dataDir);
+    replay::RunRecorder recorder;
+    recorder.onRunFinished = [&bestRuns](const replay::RunRecord& run) { bestRuns.Offer(run); };
     hl::RuntimeHooks hooks;
-    hooks.boot = [](const hl::RunOptions& o) {
+    hooks.boot = [&recorder](const hl::RunOptions& o) {
         game::Boot(o);
+        recorder.Attach();
         // --lang wins over the language stored by an earlier launch.
         if (o.language && !hl::Localization::SetCurrentLanguage(*o.language))
             hl::LogWarning("Unknown language \"{}\"; keeping {}.", *o.language, hl::Localization::currentLanguage());

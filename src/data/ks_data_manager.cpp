@@ -95,6 +95,7 @@ void KSDataManager::Create() {
     BuildCharacterCatalogue();
     // 7. coins
     currCoinProtected_ = hl::ObscuredPrefs::GetInt(strCoinProtected, 0);
+    SettlePendingCharacterBuy();
     // 8. the local player's leaderboard entry
     leaderboardLocalUserDataAllTime =
         hl::SaveFile::Load<KSLeaderboardUserData>(strLeaderboardLocalUserAllTime, emptyLeaderboardUserData, saveFilePath);
@@ -395,16 +396,66 @@ void KSDataManager::SetCharacterUnlocked(KSCharacterType type, std::string_view 
 
 bool KSDataManager::BuyCharacter(KSCharacterType type, std::string_view characterName, int price) {
     if (IsCharacterPurchased(characterName)) {
-        hl::LogWarning("{} is owned already; no coins taken.", characterName);
+        hl::LogWarning("{} is already owned; no coins are taken.", characterName);
         return false;
     }
-    if (price < 0 || GetCurrCoin() < price) {
-        hl::LogWarning("{} costs {} coins and the balance is {}; not bought.", characterName, price, GetCurrCoin());
+    const int balance = GetCurrCoin();
+    if (price < 0 || balance < price) {
+        hl::LogWarning("{} costs {} coins and the balance is {}; nothing is bought.", characterName, price, balance);
         return false;
     }
+    int defaultCount = 0;
+    const std::string_view countKey = UnlockedCountKey(type, defaultCount);
+    const nlohmann::json grant = {
+        {"name", std::string(characterName)},
+        {"type", static_cast<int>(type)},
+        {"price", price},
+        {"coinBefore", balance},
+        {"countBefore", countKey.empty() ? 0 : hl::SaveFile::Load<int>(countKey, defaultCount, saveFilePath)}};
+    // Durable before either half, so the next launch can finish whichever half a crash left undone.
+    if (!hl::SaveFile::Save(strPendingCharacterBuy, grant.dump(), saveFilePath)) {
+        hl::LogWarning("The purchase of {} cannot be recorded now; nothing is bought.", characterName);
+        return false;
+    }
+    HL_TRACE("save", {{"store", saveFilePath}, {"key", std::string(strPendingCharacterBuy)}});
     SetCharacterUnlocked(type, characterName);
     AddCoin(-price, "character");
+    hl::SaveFile::DeleteKey(strPendingCharacterBuy, saveFilePath);
     return true;
+}
+
+void KSDataManager::SettlePendingCharacterBuy() {
+    if (!hl::SaveFile::KeyExists(strPendingCharacterBuy, saveFilePath)) return;
+    const std::string text = hl::SaveFile::Load<std::string>(strPendingCharacterBuy, std::string(), saveFilePath);
+    const nlohmann::json grant = nlohmann::json::parse(text, nullptr, false);
+    const bool whole = grant.is_object() && grant.contains("name") && grant["name"].is_string() &&
+                       grant.value("type", -2) >= 0 && grant.value("price", -1) >= 0 && grant.contains("coinBefore") &&
+                       grant.contains("countBefore");
+    if (!whole) {
+        hl::LogWarning("The unfinished character purchase record is damaged; it is dropped.");
+        hl::SaveFile::DeleteKey(strPendingCharacterBuy, saveFilePath);
+        return;
+    }
+    const std::string name = grant["name"].get<std::string>();
+    const auto type = static_cast<KSCharacterType>(grant["type"].get<int>());
+    const int price = grant["price"].get<int>();
+    const int coinBefore = grant["coinBefore"].get<int>();
+    hl::LogInfo("Finishing the purchase of {} that was cut short.", name);
+    // The unlock: the count is written before the item, so setting both is safe to repeat.
+    int defaultCount = 0;
+    const std::string_view countKey = UnlockedCountKey(type, defaultCount);
+    if (!IsCharacterPurchased(name)) {
+        if (!countKey.empty()) SaveValue(countKey, grant["countBefore"].get<int>() + 1);
+        SaveValue(name, true);
+    }
+    CloudSetBool(name, true);
+    if (auto it = dicCharacterData_.find(name); it != dicCharacterData_.end()) it->second.isPurchased = true;
+    // The payment: one write, so the balance is either still the one before or already paid.
+    const int now = GetCurrCoin();
+    if (now == coinBefore) AddCoin(-price, "character");
+    else if (now != coinBefore - price)
+        hl::LogWarning("The balance {} matches neither side of the purchase of {}; it is kept.", now, name);
+    hl::SaveFile::DeleteKey(strPendingCharacterBuy, saveFilePath);
 }
 
 void KSDataManager::RestoreCharacters() {

@@ -75,6 +75,8 @@ public:
     static constexpr std::string_view strNotiDailyRewardTurnOnOffPrefix = "notiDRTOO_";
     static constexpr std::string_view strLocalNotiIdPrefix = "notiLocalId_";
     static constexpr std::string_view strCoinProtected = "coin";
+    // A character purchase in flight: written before the unlock and the payment, removed after both.
+    static constexpr std::string_view strPendingCharacterBuy = "pendingCharacterBuy";
 
     // The dialog shown once when a store could not be opened, read or written.
     static constexpr std::string_view strSaveProblemTitleTerm = "Save/Unavailable";
@@ -173,7 +175,8 @@ public:
     int GetUnlockedCharacterCount(KSCharacterType type);
     bool IsCharacterPurchased(std::string_view itemName);
     void SetCharacterUnlocked(KSCharacterType type, std::string_view characterName);
-    // Unlocks and pays; refuses (false, nothing changed) an owned item or a price above the balance.
+    // Unlocks and pays as one step that a crash cannot split (a grant record settled at the next
+    // launch). Refuses, with a warning and nothing changed, an owned item or a balance below the price.
     bool BuyCharacter(KSCharacterType type, std::string_view characterName, int price);
     void RestoreCharacters();
     static int GetCharacterPrice(KSCharacterType type);
@@ -209,6 +212,7 @@ private:
     void OnTamperDetected(std::string_view detector);
     void TellSaveProblem();
     static std::string_view UnlockedCountKey(KSCharacterType type, int& defaultCount);
+    void SettlePendingCharacterBuy();
 
     int playCountAllTime_ = 0;
     int playCountThisSession_ = 0;

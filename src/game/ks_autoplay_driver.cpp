@@ -48,6 +48,7 @@ void KSAutoplayDriver::BeforeFrame() {
             hl::Input::Queue(key);
             key.type = hl::InputEventType::KeyUp;
             hl::Input::Queue(key);
+            HL_TRACE("autoplay_key", {{"key", "back"}});
             lastClickAt_ = now;
         }
         return;

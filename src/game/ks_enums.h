@@ -1,8 +1,19 @@
 #pragma once
 // The game flow's enumerations. Member names reach analytics and traces, so each has a ToString.
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace game {
+
+// An enumerator's name from a table indexed by value + 1, so None (-1) is the first entry and End the last.
+template <typename E, std::size_t N>
+std::string_view EnumName(E value, const std::array<std::string_view, N>& names,
+                          std::string_view outOfRange = "Unknown") {
+    const int index = static_cast<int>(value) + 1;
+    if (index < 0 || index >= static_cast<int>(N)) return outOfRange;
+    return names[static_cast<std::size_t>(index)];
+}
 
 enum class KSGameState {
     None = -1,

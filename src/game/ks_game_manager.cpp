@@ -106,6 +106,8 @@ void KSGameManager::FinishStartSplashPanel() {
     Tell(&KSUIContainer::FinishStartSplashPanel);
     if (KSDataManager::Instance) playMode = KSDataManager::Instance->GetSelectedPlayMode();
     StartHomeBeginState();
+    // Purchases an earlier launch was given but never finished: now the bar and screens exist.
+    Tell(&KSIAPManager::DeliverUnfinishedTransactions);
 }
 
 // ---- entering states ----
@@ -271,6 +273,30 @@ bool KSGameManager::BackNavigation() {
 
 void KSGameManager::Update() {
     if (hl::Input::GetKeyUp(hl::KeyCode::Escape)) OnClickBack();
+    if (hl::Input::GetKeyUp(hl::KeyCode::Pause)) OnClickPause();
+    hl::EventSystem::SetPlayTakesKeys(PlayTakesKeys());
+}
+
+bool KSGameManager::PlayTakesKeys() const {
+    const bool running = currGameState == KSGameState::PlayBegin || currGameState == KSGameState::Play ||
+                         currGameState == KSGameState::PlayDeadBegin;
+    const int shown = KSUIContainer::Instance ? KSUIContainer::Instance->GetShownScenePanelCount() : 0;
+    return running && shown == 1 && hl::Time::timeScale() != 0.0f;
+}
+
+void KSGameManager::OnClickPause() {
+    // The back key's pause branch, and only while play is what the player sees.
+    const int shown = KSUIContainer::Instance ? KSUIContainer::Instance->GetShownScenePanelCount() : 0;
+    if (shown != 1) return;
+    switch (currGameState) {
+        case KSGameState::PlayBegin:
+        case KSGameState::Play:
+        case KSGameState::PlayDeadBegin:
+            if (hl::Time::timeScale() != 0.0f) PausePlayState(true);
+            else ResumePlayState();
+            break;
+        default: break;
+    }
 }
 
 void KSGameManager::OnClickBack() {

@@ -73,6 +73,10 @@ public:
     void ResumePlayState();
     bool BackNavigation();
     void OnClickBack();
+    // The pause key: toggles pause in a run with no panel over it, like the back key there; else nothing.
+    void OnClickPause();
+    // A run being played with nothing over it: the arrows and Return are play's, not the screens' focus.
+    bool PlayTakesKeys() const;
 
     static float GetDifficultyScoreMultiply(int selectedDifficulty);
     void SetDifficultyScoreMultiply(int selectedDifficulty);
@@ -84,6 +88,9 @@ public:
     // True once start-up work has reached the first home state (benchmarks and tests).
     bool hasFinishedCreate() const { return hasFinishedCreate_; }
 
+    // Renders the main camera into target and reads it into dst; false (logged once) without a renderer.
+    bool CaptureMainCamera(hl::RenderTexture& target, hl::Texture2D& dst);
+
 private:
     void StartHomeState();
     void StartResultState();
@@ -93,8 +100,6 @@ private:
     void ChooseLureType();
     void UnloadUnusedResources();
     void CreateScreenShotTextures();
-    // Renders the main camera into target and reads it into dst; false (logged once) without a renderer.
-    bool CaptureMainCamera(hl::RenderTexture& target, hl::Texture2D& dst);
 
     hl::Routine EnuCreate();
     hl::Routine EnuTakePlayScreenshot();

@@ -1,6 +1,8 @@
 #pragma once
 // Phone services the game reaches through the native layer: the cloud key-value store, a small store
-// the platform keeps in step across the player's devices, and local notifications (reminders).
+// the platform keeps in step across the player's devices (on the desktop: an embedded store in the
+// data folder, or a player's hash on a shared Redis server, platform/local/cloud/), and local
+// notifications (reminders).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +14,72 @@
 #include "platform/engine/clock.h"
 
 namespace hl {
+
+// ---- in-app billing ----
+//
+// Contract:
+// - Every call and every answer runs on the main thread. Calls return at once; answers come later,
+//   through the events, during Poll (the game calls it once a frame).
+// - A purchase's transaction is kept by the store before it is delivered. The store finishes it
+//   when onDidFinishTransaction (or, for restored ones, onDidFinishRestoringPurchases) returns; one
+//   delivered but never finished (the game stopped in between) is delivered again after
+//   DeliverUnfinished, which the game calls once it can take deliveries. Handlers therefore see a
+//   transaction id more than once and must grant each id at most once.
+// - Restore returns the non-consumable purchases of the store account only.
+
+enum class StoreTransactionState { Purchased, Failed, Restored, Refunded };
+enum class StoreVerificationState { NotChecked, Success, Failed };
+
+struct StoreProduct {
+    std::string identifier;
+    std::string localizedPrice;  // formatted by the store in its account's currency
+    double price = 0;
+    std::string isoCurrencyCode;
+    bool consumable = true;
+};
+
+struct StoreTransaction {
+    std::string transactionId;
+    std::string productIdentifier;
+    StoreTransactionState state = StoreTransactionState::Failed;
+    StoreVerificationState verificationState = StoreVerificationState::NotChecked;
+    std::string purchaseData;
+    std::string receipt;
+    std::string error;  // why a failed one failed ("cancelled" when the player said no)
+};
+
+std::string_view ToString(StoreTransactionState state);
+std::string_view ToString(StoreVerificationState state);
+
+class BillingService {
+public:
+    virtual ~BillingService() = default;
+
+    // Loads the configured products; answers through onDidFinishProductsRequest.
+    virtual void RequestProducts() = 0;
+    // A loaded product; nullptr when the store does not know it or has not answered yet.
+    virtual const StoreProduct* GetProduct(std::string_view productId) const = 0;
+    // True when the store account owns the non-consumable.
+    virtual bool IsPurchased(std::string_view productId) const = 0;
+    // Asks the player to confirm; answers through onDidFinishTransaction (a null transaction: the
+    // store has none to give).
+    virtual void Purchase(std::string_view productId) = 0;
+    // Answers through onDidFinishRestoringPurchases.
+    virtual void RestorePurchases() = 0;
+    // Delivers again what an earlier launch was given but never finished.
+    virtual void DeliverUnfinished() = 0;
+    virtual void Poll() {}
+
+    std::function<void(const std::vector<StoreProduct>* products, const std::string& error)> onDidFinishProductsRequest;
+    std::function<void(const StoreTransaction* transaction)> onDidFinishTransaction;
+    std::function<void(const std::vector<StoreTransaction>* transactions, const std::string& error)>
+        onDidFinishRestoringPurchases;
+
+    // The service in use: the one set, else the local desktop store.
+    static BillingService& Current();
+    // nullptr goes back to the local store. The caller keeps the service alive while it is set.
+    static void SetCurrent(BillingService* service);
+};
 
 class CloudKeyValueStore {
 public:
@@ -35,6 +103,11 @@ public:
 
     virtual void Initialise() {}
     virtual void Synchronise() {}
+    // The frame loop's turn for stores that talk to a server (never blocks); completions and the
+    // events below are delivered from here.
+    virtual void Poll() {}
+    // Sends what is still unsent, waiting at most this long (at quit).
+    virtual void Flush(int /*maxMilliseconds*/) {}
 
     // Events, delivered on the main thread: changed from elsewhere (reason, keys), synchronised.
     std::function<void(int reason, const std::vector<std::string>& changedKeys)> onChangedExternally;

@@ -15,6 +15,8 @@ struct ScreenshotRequest {
 struct RunOptions {
     bool headless = false;
     std::string dataDir;                 // saves; empty = the user's data directory
+    std::string configDir;               // the machine's own settings (window, keys); empty = none kept
+    std::string cacheDir;                // things that can be made again; empty = none kept
     std::optional<std::uint64_t> seed;   // random seed; none = from the clock
     std::optional<std::string> clock;    // ISO local time the platform clock starts at
     std::optional<std::string> language; // English language name ("Korean")
@@ -26,11 +28,20 @@ struct RunOptions {
     bool autoplay = false;
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowSizeGiven = false;        // --window: wins over the size the window was left at
     std::string resourceDir;             // empty = built-in resources folder
     std::string exportAnalyticsFile;     // write the analytics log as JSON lines and stop
     std::string leaderboardUrl;          // "redis://host:port": the shared board; empty = settings
+    std::string storeDir;                // the local store's account; empty = beside the data folder
+    std::string storeAnswer;             // an injected store answer, KIND[@SECONDS]; empty = the sheet asks
+    std::string storeCurrency;           // ISO code for a new store account; empty = from the settings or locale
+    std::string cloudUrl;                // redis://host:port of a shared cloud store; empty = embedded
+    std::string cloudPlayer;             // join this cloud player (an id or a link code)
+    bool cloudLinkCode = false;          // print this player's link code for another machine
+    bool fullscreen = false;             // start in desktop fullscreen whatever the stored window says
     std::string fromReminder;            // launched by a tap on this reminder
     bool deliverReminders = false;       // show the reminders that are due, then exit
+    std::string replayFile;              // play this run record back instead of the game
 };
 
 }  // namespace hl

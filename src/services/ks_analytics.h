@@ -44,7 +44,7 @@ public:
     virtual void Share(std::string_view shareType) = 0;
 };
 
-class KSAnalyticsBackend final : public KSAnalytics {
+class KSAnalyticsBackend : public KSAnalytics {
 public:
     hl::AnalyticsDependencyStatus dependencyStatus = hl::AnalyticsDependencyStatus::UnavailableOther;
 

@@ -1,5 +1,7 @@
 #include "services/ks_cloud_services_manager.h"
 
+#include "data/ks_data_manager.h"
+
 namespace game {
 
 namespace {
@@ -18,13 +20,22 @@ void KSCloudServicesManager::OnDisable() {
     Store().onDidSynchronise = nullptr;
 }
 
+void KSCloudServicesManager::Update() { Store().Poll(); }
+
 void KSCloudServicesManager::Create() { Store().Initialise(); }
 void KSCloudServicesManager::ForceSynchronise() { Store().Synchronise(); }
 void KSCloudServicesManager::OnKeyValueStoreInitialised(bool) {}
 void KSCloudServicesManager::OnKeyValueStoreDidSynchronise(bool) {}
 
 void KSCloudServicesManager::OnKeyValueStoreChanged(int, const std::vector<std::string>& changedKeys) {
-    if (!changedKeys.empty()) arrKeyValueStoreChangedKeys = changedKeys;
+    if (changedKeys.empty()) return;
+    arrKeyValueStoreChangedKeys = changedKeys;
+    // Another machine may run a newer catalogue: its names are ignored here, with one warning each.
+    if (const KSDataManager* data = KSDataManager::Instance) {
+        for (const std::string& key : changedKeys)
+            if (!data->dicCharacterData().count(key) && warnedUnknownKeys_.insert(key).second)
+                hl::LogWarning("The cloud store names {}, which is not a character of this game; it is ignored.", key);
+    }
 }
 
 bool KSCloudServicesManager::GetBool(std::string_view key) { return Store().GetBool(key); }

@@ -1,6 +1,7 @@
 #pragma once
 // A thin wrapper over the cloud key-value store; the game keeps each unlocked character there.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;  // the store's network turn: its replies and events arrive here
 
     void Create();
     void ForceSynchronise();
@@ -33,6 +35,9 @@ public:
     void SetLong(std::string_view key, std::int64_t value);
     void SetDouble(std::string_view key, double value);
     void SetString(std::string_view key, std::string_view value);
+
+private:
+    std::set<std::string> warnedUnknownKeys_;
 };
 
 }  // namespace game

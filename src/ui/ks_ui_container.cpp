@@ -9,9 +9,12 @@
 #include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_scene_panel.h"
 #include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_character_panel.h"
 #include "ui/screens/ks_ui_daily_challenge_panel.h"
 #include "ui/screens/ks_ui_daily_reward_panel.h"
 #include "ui/screens/ks_ui_settings_panel.h"
+#include "ui/screens/ks_ui_shop_panel.h"
+#include "game/ks_game_manager.h"
 #include "ui/screens/ks_ui_home_panel.h"
 #include "ui/screens/ks_ui_language_panel.h"
 #include "ui/screens/ks_ui_play_panel.h"
@@ -29,10 +32,14 @@ void KSUIContainer::Create() {
     if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->Create();
     if (KSUIDialogPanel::Instance) KSUIDialogPanel::Instance->Create();
     if (KSUIGDPRPanel::Instance) KSUIGDPRPanel::Instance->Create();
+    if (KSUIRemoveAdsPanel::Instance) KSUIRemoveAdsPanel::Instance->Create();
+    if (KSUIShopPanel::Instance) KSUIShopPanel::Instance->Create();
+    if (KSUICharacterPanel::Instance) KSUICharacterPanel::Instance->Create();
     if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->Create();
     if (KSUILanguagePanel::Instance) KSUILanguagePanel::Instance->Create();
     if (KSUIDailyChallengePanel::Instance) KSUIDailyChallengePanel::Instance->Create();
     if (KSUIDailyRewardPanel::Instance) KSUIDailyRewardPanel::Instance->Create();
+    if (KSUISuddenRewardAdPanel::Instance) KSUISuddenRewardAdPanel::Instance->Create();
 }
 
 void KSUIContainer::FinishStartSplashPanel() {
@@ -40,8 +47,10 @@ void KSUIContainer::FinishStartSplashPanel() {
 }
 
 void KSUIContainer::OnPurchaseSuccessIAPNOADS() {
-    if (KSUIHomePanel::Instance) KSUIHomePanel::Instance->HideAds();
     if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->HideAds();
+    if (KSUIHomePanel::Instance) KSUIHomePanel::Instance->HideAds();
+    if (KSUIRemoveAdsPanel::Instance && KSUIRemoveAdsPanel::Instance->isShown() && KSGameManager::Instance)
+        KSGameManager::Instance->BackNavigation();
 }
 
 const hl::Color& KSUIContainer::GetPanelBgColor() {

@@ -13,6 +13,7 @@
 #include "game/ks_global_functions.h"
 #include "ui/ks_ui_container.h"
 #include "ui/screens/ks_ui_settings_panel.h"
+#include "ui/screens/ks_ui_shop_panel.h"
 
 namespace game {
 
@@ -178,8 +179,13 @@ void KSUINaviShopBtn::FocusAniCurrentCoinLack() {
 }
 
 void KSUINaviShopBtn::OnClick() {
-    // The shop screen is not in the game yet.
-    PlayClickWarning();
+    if (KSUIShopPanel::Instance && KSUIShopPanel::Instance->isShown()) {
+        PlayClickWarning();
+        return;
+    }
+    PlayClickNormal();
+    if (KSUIContainer::Instance) KSUIContainer::Instance->HideLastShownScenePanel(false);
+    if (KSUIShopPanel::Instance) KSUIShopPanel::Instance->Show();
 }
 
 // ---- coins ----

@@ -72,6 +72,7 @@ void KSBackgroundManager::LoadData(const std::string& characterName) {
         currBgData = KSBackgroundData::FromJson(text->text, path);
     }
     currBgData.wallTexPath = "Textures/Block/" + currBgData.wallTexName;
+    HL_TRACE("background", {{"record", path}});
     if (KSTDCamContainer::Instance) KSTDCamContainer::Instance->SetBgData(currBgData);
     if (KSTDWallContainer::Instance) KSTDWallContainer::Instance->SetBgData(currBgData);
 }

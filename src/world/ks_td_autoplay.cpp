@@ -42,6 +42,10 @@ float Rad(float degrees) { return degrees * hl::Mathf::Deg2Rad; }
 float HardScore(float clearance, float climb) { return 4.0f * std::min(clearance, 1.0f) + 0.25f * climb; }
 }  // namespace
 
+KSTDAutoplayer::KSTDAutoplayer()
+    : poses_(static_cast<std::size_t>(PoseSteps) * MaxBoxes),
+      poseStamps_(static_cast<std::size_t>(PoseSteps) * MaxBoxes, 0) {}
+
 void KSTDAutoplayer::Jump(Body& b, float dir) {
     if (dir != 0) b.dir = dir;
     b.kinematic = false;
@@ -99,6 +103,7 @@ bool KSTDAutoplayer::Observe(Body& out) {
     addSolid(ground);
 
     boxCount_ = 0;
+    ++poseStamp_;  // a new moment: every kept pose is out of date
     KSTDObstaclePool* pool = KSTDObstaclePool::Instance;
     if (!pool) return true;
     for (KSTDObstacleLine* line : pool->llUsingObsLine) {
@@ -147,6 +152,7 @@ bool KSTDAutoplayer::Observe(Body& out) {
             const float c0 = b.sinC * lx0, c1 = b.sinC * lx1, d0 = b.cosC * ly0, d1 = b.cosC * ly1;
             b.yLo = lineY + std::min(c0, c1) + std::min(d0, d1) - extent;
             b.yHi = lineY + std::max(c0, c1) + std::max(d0, d1) + extent;
+            if (!b.motion) b.still = PoseAt(b, now_);
         }
     }
     std::sort(solids_.begin() + FixedSolids, solids_.begin() + std::max(solidCount_, FixedSolids),
@@ -155,7 +161,7 @@ bool KSTDAutoplayer::Observe(Body& out) {
     return true;
 }
 
-float KSTDAutoplayer::Clearance(const Box& b, float time, float x, float y) const {
+KSTDAutoplayer::Pose KSTDAutoplayer::PoseAt(const Box& b, float time) {
     float lx = b.lx, ly = b.ly, cosA = b.cosA, sinA = b.sinA;
     if (b.motion) {
         const float v = b.motion->ValueAt(time);
@@ -168,10 +174,14 @@ float KSTDAutoplayer::Clearance(const Box& b, float time, float x, float y) cons
             default: lx = v; break;
         }
     }
-    const float dx = x - (b.cosC * lx - b.sinC * ly);
-    const float dy = y - (b.lineY + b.sinC * lx + b.cosC * ly);
-    const float ax = std::abs(cosA * dx + sinA * dy) - b.hx;
-    const float ay = std::abs(-sinA * dx + cosA * dy) - b.hy;
+    return {b.cosC * lx - b.sinC * ly, b.lineY + b.sinC * lx + b.cosC * ly, cosA, sinA};
+}
+
+float KSTDAutoplayer::Clearance(const Box& b, const Pose& p, float x, float y) {
+    const float dx = x - p.cx;
+    const float dy = y - p.cy;
+    const float ax = std::abs(p.cosA * dx + p.sinA * dy) - b.hx;
+    const float ay = std::abs(-p.sinA * dx + p.cosA * dy) - b.hy;
     if (ax <= 0 && ay <= 0) return std::max(ax, ay) - Radius;
     const float qx = std::max(ax, 0.0f), qy = std::max(ay, 0.0f);
     return std::sqrt(qx * qx + qy * qy) - Radius;
@@ -207,7 +217,28 @@ void KSTDAutoplayer::Resolve(Body& b, const Solid& s) {
     if (s.wall) b.dir = b.x < 0 ? 1.0f : -1.0f;
 }
 
+const KSTDAutoplayer::Pose& KSTDAutoplayer::PoseAhead(int box, int k) const {
+    const Box& o = boxes_[static_cast<std::size_t>(box)];
+    if (!o.motion) return o.still;
+    const std::size_t at = static_cast<std::size_t>(k) * MaxBoxes + static_cast<std::size_t>(box);
+    if (poseStamps_[at] != poseStamp_) {
+        poses_[at] = PoseAt(o, StepTime(k));
+        poseStamps_[at] = poseStamp_;
+    }
+    return poses_[at];
+}
+
 bool KSTDAutoplayer::Step(Body& b, float time, float& clearance) const {
+    return Advance(b, clearance, [&](int i) { return PoseAt(boxes_[static_cast<std::size_t>(i)], time); });
+}
+
+bool KSTDAutoplayer::StepAhead(Body& b, int k, float& clearance) const {
+    if (k < 0 || k >= PoseSteps) return Step(b, StepTime(k), clearance);
+    return Advance(b, clearance, [&](int i) -> const Pose& { return PoseAhead(i, k); });
+}
+
+template <typename PoseOf>
+bool KSTDAutoplayer::Advance(Body& b, float& clearance, PoseOf&& poseOf) const {
     if (!b.kinematic) {
         b.vy += gravityY_ * stepDt_;
         b.x += b.vx * stepDt_;
@@ -224,7 +255,7 @@ bool KSTDAutoplayer::Step(Body& b, float time, float& clearance) const {
             const Box& o = boxes_[static_cast<std::size_t>(i)];
             if (b.y + Radius + ClearCap < o.yLo) break;
             if (b.y - Radius - ClearCap > o.yHi) continue;
-            const float c = Clearance(o, time, b.x, b.y);
+            const float c = Clearance(o, poseOf(i), b.x, b.y);
             clearance = std::min(clearance, c);
             if (c < HitMargin) return false;
         }
@@ -240,8 +271,8 @@ bool KSTDAutoplayer::Step(Body& b, float time, float& clearance) const {
     return !deadLineOn_ || b.y - b.camY > -deadLineDist_ + DeadLineMargin;
 }
 
-float KSTDAutoplayer::Finish(Body b, int k, int lastTap, float clearHard, float y0, float tapBelowVy) const {
-    float clearSoft = ClearCap;
+float KSTDAutoplayer::Finish(Body b, int k, int lastTap, float clearHard, float clearSoft, float y0,
+                             float tapBelowVy) const {
     const int hardEnd = lastTap + HardAfterLastTap;
     const int end = std::max(HorizonSteps, hardEnd);
     while (k < end) {
@@ -250,7 +281,24 @@ float KSTDAutoplayer::Finish(Body b, int k, int lastTap, float clearHard, float 
             lastTap = k;
         }
         ++k;
-        if (!Step(b, StepTime(k), k <= hardEnd ? clearHard : clearSoft))
+        if (!StepAhead(b, k, k <= hardEnd ? clearHard : clearSoft))
+            return (k <= hardEnd ? -1000.0f : -200.0f) + static_cast<float>(k);
+    }
+    return HardScore(clearHard, b.y - y0) + std::min(clearSoft, 1.0f);
+}
+
+float KSTDAutoplayer::FinishBoth(Body b, int k, int lastTap, float clearHard, float y0) const {
+    static_assert(HoverTapBelowVy < ClimbTapBelowVy, "the climbing continuation taps first");
+    float clearSoft = ClearCap;
+    const int hardEnd = lastTap + HardAfterLastTap;
+    const int end = std::max(HorizonSteps, hardEnd);
+    // Both continuations step alike until the climbing one would tap; from there each goes its way.
+    while (k < end) {
+        if (k >= hardEnd && k - lastTap >= PolicyTapGap && b.vy < ClimbTapBelowVy)
+            return std::max(Finish(b, k, lastTap, clearHard, clearSoft, y0, ClimbTapBelowVy),
+                            Finish(b, k, lastTap, clearHard, clearSoft, y0, HoverTapBelowVy));
+        ++k;
+        if (!StepAhead(b, k, k <= hardEnd ? clearHard : clearSoft))
             return (k <= hardEnd ? -1000.0f : -200.0f) + static_cast<float>(k);
     }
     return HardScore(clearHard, b.y - y0) + std::min(clearSoft, 1.0f);
@@ -281,7 +329,7 @@ void KSTDAutoplayer::Plan(const Body& now) {
                                                : std::span<const int>(SecondTapWaitsLeftRight);
     for (const int f1 : firstTaps) {
         const int s1 = StepsBy(f1 + 1);
-        while (coastAlive && coastSteps < s1) coastAlive = Step(coast, StepTime(++coastSteps), coastClear);
+        while (coastAlive && coastSteps < s1) coastAlive = StepAhead(coast, ++coastSteps, coastClear);
         if (!coastAlive) break;  // waiting longer only falls further
         for (int di = 0; di < dirCount; ++di) {
             Body b1 = coast;
@@ -291,7 +339,7 @@ void KSTDAutoplayer::Plan(const Body& now) {
             bool alive1 = true;
             for (const int wait : waits) {
                 const int s2 = StepsBy(f1 + wait + 1);
-                while (alive1 && k1 < s2) alive1 = Step(b1, StepTime(++k1), clear1);
+                while (alive1 && k1 < s2) alive1 = StepAhead(b1, ++k1, clear1);
                 for (int dj = 0; dj < dirCount; ++dj) {
                     Course c;
                     c.tapFrame[0] = frame_ + f1;
@@ -307,7 +355,7 @@ void KSTDAutoplayer::Plan(const Body& now) {
                     int k = s2;
                     float clear = clear1;
                     bool alive = true;
-                    while (alive && k < s2 + HardAfterLastTap) alive = Step(b2, StepTime(++k), clear);
+                    while (alive && k < s2 + HardAfterLastTap) alive = StepAhead(b2, ++k, clear);
                     if (!alive || candidateCount_ >= MaxCandidates) {
                         offer(-1000.0f + static_cast<float>(k), c);
                         continue;
@@ -325,8 +373,7 @@ void KSTDAutoplayer::Plan(const Body& now) {
                       [](const Candidate& a, const Candidate& c) { return a.hardScore > c.hardScore; });
     for (int i = 0; i < keep; ++i) {
         const Candidate& cand = candidates_[static_cast<std::size_t>(i)];
-        for (const float vy : {ClimbTapBelowVy, HoverTapBelowVy})
-            offer(Finish(cand.body, cand.k, cand.lastTap, cand.clear, now.y, vy), cand.course);
+        offer(FinishBoth(cand.body, cand.k, cand.lastTap, cand.clear, now.y), cand.course);
     }
     course_ = best;
     replanAt_ = frame_ + ReplanFrames;
@@ -341,10 +388,10 @@ float KSTDAutoplayer::Replay(const Body& now) const {
         if (f < 0) continue;
         const int s = StepsBy(std::min(f + 1, MaxFrames));
         while (k < s)
-            if (!Step(b, StepTime(++k), clear)) return -1000.0f + static_cast<float>(k);
+            if (!StepAhead(b, ++k, clear)) return -1000.0f + static_cast<float>(k);
         Jump(b, course_.dir[i]);
     }
-    return std::max(Finish(b, k, k, clear, now.y, ClimbTapBelowVy), Finish(b, k, k, clear, now.y, HoverTapBelowVy));
+    return FinishBoth(b, k, k, clear, now.y);
 }
 
 void KSTDAutoplayer::TrackSteps(const Body& now) {
@@ -388,6 +435,7 @@ void KSTDAutoplayer::Press(hl::KeyCode key) {
     down.type = hl::InputEventType::KeyDown;
     down.key = key;
     hl::Input::Queue(down);
+    HL_TRACE("autoplay_key", {{"key", key == hl::KeyCode::Left ? "left" : "right"}, {"phase", "down"}});
     held_ = key;
     ++taps_;
 }
@@ -398,6 +446,7 @@ void KSTDAutoplayer::BeforeFrame() {
         up.type = hl::InputEventType::KeyUp;
         up.key = held_;
         hl::Input::Queue(up);
+        HL_TRACE("autoplay_key", {{"key", held_ == hl::KeyCode::Left ? "left" : "right"}, {"phase", "up"}});
         held_ = hl::KeyCode::None;
     }
     ++frame_;

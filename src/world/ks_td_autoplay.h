@@ -5,6 +5,7 @@
 // the same arrow keys a player uses. Around the runs the host decides how a run starts and ends.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -14,6 +15,7 @@ struct KSTDObstacleMotion;
 
 class KSTDAutoplayer {
 public:
+    KSTDAutoplayer();
     // Call once before each frame: queues this frame's key presses.
     void BeforeFrame();
     int taps() const { return taps_; }
@@ -36,6 +38,10 @@ public:
     static void Jump(Body& b, float dir);
 
 private:
+    // Where a box stands at one moment: its centre in the world and the sine and cosine of its turn.
+    struct Pose {
+        float cx = 0, cy = 0, cosA = 1, sinA = 0;
+    };
     struct Box {
         float lineY = 0, cosC = 1, sinC = 0;  // the line's height and its centre's tilt
         float lx = 0, ly = 0, angle = 0;      // local place and turn inside the centre
@@ -43,6 +49,7 @@ private:
         float hx = 0.5f, hy = 0.5f;
         float yLo = 0, yHi = 0;               // lowest and highest reach over every pose
         const KSTDObstacleMotion* motion = nullptr;
+        Pose still;                           // the pose of a box that does not move
     };
     struct Solid {
         float x0, x1, y0, y1;
@@ -69,13 +76,23 @@ private:
     static constexpr int MaxSolids = 16;
     static constexpr int FixedSolids = 3;  // the two side walls and the ground
     static constexpr int MaxFrames = 200;
+    static constexpr int PoseSteps = 128;  // coming steps whose obstacle poses are kept (a plan needs ~80)
 
-    float Clearance(const Box& b, float time, float x, float y) const;
+    static Pose PoseAt(const Box& b, float time);
+    static float Clearance(const Box& b, const Pose& p, float x, float y);
+    // The box's pose at the k-th coming step, worked out once per frame and shared by every candidate.
+    const Pose& PoseAhead(int box, int k) const;
+    template <typename PoseOf>
+    bool Advance(Body& b, float& clearance, PoseOf&& poseOf) const;
+    // Step() at the k-th coming step, with the poses kept for this frame.
+    bool StepAhead(Body& b, int k, float& clearance) const;
     static void Resolve(Body& b, const Solid& s);
     void Plan(const Body& now);
     // A leaf of the plan tree from `b` after `k` steps, its last tap at step `lastTap`: the rise after
     // it, then a plain continuation to the horizon that taps once falling faster than `tapBelowVy`.
-    float Finish(Body b, int k, int lastTap, float clearHard, float y0, float tapBelowVy) const;
+    float Finish(Body b, int k, int lastTap, float clearHard, float clearSoft, float y0, float tapBelowVy) const;
+    // The better of the climbing and the hovering continuation, their common first steps taken once.
+    float FinishBoth(Body b, int k, int lastTap, float clearHard, float y0) const;
     // The score of the plan being followed, replayed from now.
     float Replay(const Body& now) const;
     void TrackSteps(const Body& now);
@@ -85,6 +102,10 @@ private:
     void Press(hl::KeyCode key);
 
     std::array<Box, MaxBoxes> boxes_{};
+    // Poses by (coming step, box), valid where their stamp is this frame's; filled as the search asks.
+    mutable std::vector<Pose> poses_;
+    mutable std::vector<std::uint32_t> poseStamps_;
+    std::uint32_t poseStamp_ = 0;
     std::array<Candidate, MaxCandidates> candidates_{};
     int candidateCount_ = 0;
     std::array<Solid, MaxSolids> solids_{};

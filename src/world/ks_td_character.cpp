@@ -11,6 +11,16 @@
 namespace game {
 
 namespace {
+// The head's look changes draw from their own source, so what the character wears, and how long the home
+// screen was up, never move the play's draws (a run record replays the same whatever the home screen did).
+int CosmeticPick(int count) {
+    static std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>(((state >> 33) * static_cast<std::uint64_t>(count)) >> 31);
+}
+}  // namespace
+
+namespace {
 template <typename T>
 T* ChildComponent(hl::Transform& parent, std::string_view name) {
     hl::Transform* t = parent.Find(name);
@@ -44,7 +54,7 @@ hl::Routine KSTDCharacterHeadCube::EnuTexAni() {
         co_await hl::WaitForSeconds(0.5f);
         const int count = static_cast<int>(arrTexture.size());
         if (count == 2) ShowTexture(1 - shownIndex_);
-        else if (count > 0) ShowTexture(hl::Random::Range(0, count));
+        else if (count > 0) ShowTexture(CosmeticPick(count));
     }
 }
 
@@ -93,7 +103,7 @@ hl::Routine KSTDCharacterHeadPolygon::EnuMeshAni() {
     while (true) {
         co_await hl::WaitForSeconds(1.0f);
         if (renderer && !arrMesh.empty())
-            renderer->mesh = arrMesh[static_cast<std::size_t>(hl::Random::Range(0, static_cast<int>(arrMesh.size())))];
+            renderer->mesh = arrMesh[static_cast<std::size_t>(CosmeticPick(static_cast<int>(arrMesh.size())))];
     }
 }
 

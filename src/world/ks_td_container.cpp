@@ -1,5 +1,6 @@
 #include "world/ks_td_container.h"
 
+#include "replay/play_world_hooks.h"
 #include "world/ks_td_camera.h"
 #include "world/ks_td_coin.h"
 #include "world/ks_td_obstacle.h"
@@ -48,10 +49,14 @@ bool KSTDUserContainer::TapsReachCharacter() const {
     return character_ && (s == KSGameState::PlayBegin || s == KSGameState::Play);
 }
 void KSTDUserContainer::TapLeft() {
-    if (TapsReachCharacter()) character_->TapLeft();
+    if (!TapsReachCharacter()) return;
+    replay::PlayWorldHooks::Tap(false);
+    character_->TapLeft();
 }
 void KSTDUserContainer::TapRight() {
-    if (TapsReachCharacter()) character_->TapRight();
+    if (!TapsReachCharacter()) return;
+    replay::PlayWorldHooks::Tap(true);
+    character_->TapRight();
 }
 
 // ---- world root ----
@@ -85,6 +90,8 @@ void KSTDContainer::StartHomeBeginState() {
 void KSTDContainer::StartHomeEndState() {}
 
 void KSTDContainer::StartPlayBeginState() {
+    // Before the world's first draw of the run: a replay puts the run's random state back here.
+    replay::PlayWorldHooks::PlayBegin();
     if (KSTDCamContainer::Instance) KSTDCamContainer::Instance->StartPlayBeginState();
     if (KSTDUserContainer::Instance) KSTDUserContainer::Instance->StartPlayBeginState();
     if (KSTDObstacleContainer::Instance) KSTDObstacleContainer::Instance->StartPlayBeginState();

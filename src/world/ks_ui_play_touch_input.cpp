@@ -17,6 +17,8 @@ void KSUIPlayTouchInput::PointerDown() {
 }
 
 void KSUIPlayTouchInput::ReadKey(hl::KeyCode key) {
+    // A paused run is covered by its overlay: keys no more reach the areas than taps do.
+    if (hl::Time::timeScale() == 0.0f) return;
     if (hl::Input::GetKeyDown(key)) PointerDown();
     if (hl::Input::GetKeyUp(key)) PointerRelease();
 }
@@ -25,6 +27,12 @@ void KSUIPlayMoveLeftBtn::PointerDown() {
     KSUIPlayTouchInput::PointerDown();
     if (KSUIPlayMoveRightBtn::Instance) KSUIPlayMoveRightBtn::Instance->PointerRelease();
     if (KSTDUserContainer::Instance) KSTDUserContainer::Instance->TapLeft();
+}
+
+void KSUIPlayMoveRightBtn::Update() {
+    ReadKey(hl::KeyCode::Right);
+    if (KSTDFlow::Get().playMode() != KSPlayMode::UpOneTap) return;
+    for (hl::KeyCode jump : {hl::KeyCode::Jump, hl::KeyCode::Return, hl::KeyCode::Up}) ReadKey(jump);
 }
 
 void KSUIPlayMoveRightBtn::PointerDown() {

@@ -36,7 +36,8 @@ public:
 class KSUIPlayMoveRightBtn : public hl::SingletonComponent<KSUIPlayMoveRightBtn, KSUIPlayTouchInput> {
 public:
     void PointerDown() override;
-    void Update() override { ReadKey(hl::KeyCode::Right); }
+    // Also the jump keys in one-tap play, where both areas jump the same way.
+    void Update() override;
 };
 
 }  // namespace game

@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{{"--seed", "18446744073709551616"}, "", "--seed wants"},
                       Refusal{{"--seed", ""}, "", "--seed wants"}, Refusal{{"--seed", "12abc"}, "", "--seed wants"},
                       Refusal{{"--window", "540x960x3"}, "", "--window wants"},
+                      Refusal{{"--replay", "{script}", "--autoplay"}, "", "takes no --autoplay"},
+                      Refusal{{"--replay", "{script}"}, "not a record", "cannot replay"},
                       Refusal{{"--window", "540x"}, "", "--window wants"},
                       Refusal{{"--window", "-540x960"}, "", "--window wants"},
                       Refusal{{"--frames", "9223372036854775808"}, "", "--frames wants"},

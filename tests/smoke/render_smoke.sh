@@ -4,7 +4,7 @@ set -euo pipefail
 mode="$1" game="$2" checker="$3" work="$4"
 rm -rf "$work" && mkdir -p "$work"
 shot="$work/shot.png"
-run=("$game" --seconds 2 --screenshot-at "1:$shot" --data-dir "$work/data" --window 540x960)
+run=("$game" --seconds 2 --screenshot-at "1:$shot" --data-dir "$work/data" --config-dir "$work/config" --window 540x960)
 export HOPLARK_RENDER_TEST=1
 case "$mode" in
   xvfb)

@@ -16,7 +16,7 @@
 namespace testsupport {
 
 inline std::string RunAndKill(const char* program, const std::filesystem::path& dataDir,
-                              std::chrono::milliseconds runFor) {
+                              std::chrono::milliseconds runFor, const std::string& extraArgument = {}) {
     int out[2];
     if (pipe(out) != 0) return {};
     pid_t child = fork();
@@ -24,7 +24,8 @@ inline std::string RunAndKill(const char* program, const std::filesystem::path& 
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(program, program, dataDir.c_str(), static_cast<char*>(nullptr));
+        if (extraArgument.empty()) execl(program, program, dataDir.c_str(), static_cast<char*>(nullptr));
+        else execl(program, program, dataDir.c_str(), extraArgument.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);

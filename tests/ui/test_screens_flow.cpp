@@ -316,7 +316,7 @@ TEST_F(UiScreensFlow, HomeSliderMenuAndBar) {
     RunFor(1.0);
     const auto sounds = TraceEvents("sound").size();
     hl::Trace::Open((dir / "trace2.jsonl").string());
-    Script("click Main/UI/Home Panel/Menu/Character Btn");
+    Script("click Main/UI/Home Panel/Menu/No Ads Btn");
     EXPECT_EQ(KSUIContainer::Instance->GetShownScenePanelCount(), 1);
     (void)sounds;
 

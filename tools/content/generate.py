@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 # Each module has build(root). Fonts shell out to the Debian subsetter and may be skipped.
-MODULES = ["ui", "crosspromo", "ads", "characters", "audio", "blocks", "monsters", "meshes", "world", "texts", "fonts"]
+MODULES = ["ui", "app_icon", "crosspromo", "ads", "characters", "audio", "blocks", "monsters", "meshes", "world", "texts", "fonts"]
 
 
 def run(args):

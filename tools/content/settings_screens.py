@@ -52,7 +52,7 @@ def row_button(name, component, pos, icon, term=None, extra_children=(), fields=
 
 def settings_rows():
     col = 200
-    ys = [200, 50, -100, -250, -400]
+    ys = [10, -135, -280, -425, -570]
     price = {"name": "Price", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
          "anchoredPosition": [50, 6], "sizeDelta": [-120, 44]}, text(30, [1, 0.95, 0.6, 1])]}
@@ -62,7 +62,7 @@ def settings_rows():
     rows = [
         row_button("Remove Ads Btn", "KSUISettingRemoveAdsBtn", (-col, ys[0]), "Textures/UI/Icon_RemoveAds",
                    "UI/Remove Ads", [price], {"priceText": "./Price"}, "Textures/UI/Btn_Pink"),
-        row_button("Restore Purchases Btn", "KSUISettingRestorePurchasesBtn", (col, ys[0]), "Textures/UI/Icon_Restore",
+        row_button("Restore Purchases Btn", "KSUIRestorePurchasesBtn", (col, ys[0]), "Textures/UI/Icon_Restore",
                    "UI/Restore Purchases"),
         row_button("Language Btn", "KSUISettingLanguageBtn", (-col, ys[1]), "Textures/UI/Icon_Language", "UI/Language"),
         row_button("Data Protection Btn", "KSUISettingDataProtectionBtn", (col, ys[1]), "Textures/UI/Icon_Privacy",
@@ -74,7 +74,7 @@ def settings_rows():
         row_button("Like Btn", "KSUIFbLikeBtn", (-col, ys[4]), "Textures/UI/Icon_Like", "UI/Like Us"),
         row_button("Player Name Btn", "KSUISettingPlayerNameBtn", (col, ys[4]), "Textures/UI/Icon_Friends", None,
                    [name_label], {"nameText": "./Name"}),
-        row_button("Sign Out Btn", "KSUIGameServiceSignOutBtn", (0, -550), "Textures/UI/Icon_Back", "UI/Sign Out",
+        row_button("Sign Out Btn", "KSUIGameServiceSignOutBtn", (0, -690), "Textures/UI/Icon_Back", "UI/Sign Out",
                    sprite="Textures/UI/Btn_Grey"),
     ]
     return {"name": "Rows", "components": [stretch()], "children": rows}
@@ -150,10 +150,22 @@ def main():
                   "restorePurchasesBtnObj": here + "Restore Purchases Btn",
                   "gameServiceSignOutBtnObj": here + "Sign Out Btn", "playerNameBtn": here + "Player Name Btn"})
     window = find(settings, "Window")
-    next(c for c in window["components"] if c["type"] == "RectTransform")["sizeDelta"] = [900, 1420]
-    for name in ("BGM Btn", "SFX Btn"):
+    next(c for c in window["components"] if c["type"] == "RectTransform")["sizeDelta"] = [900, 1520]
+
+    def place(name, y, anchor_y=0.5):
         r = next(c for c in find(window, name)["components"] if c["type"] == "RectTransform")
-        r["anchoredPosition"][1] = 420
+        r["anchoredPosition"][1] = y
+        r["anchorMin"][1] = r["anchorMax"][1] = anchor_y
+
+    # Top to bottom: the sound switches, the controls row with its message, then the rows.
+    for name in ("BGM Btn", "SFX Btn"):
+        place(name, 525)
+    place("Controls Title", 370)
+    for name in ("Jump Key Btn", "Left Key Btn", "Right Key Btn", "Pause Key Btn"):
+        place(name, 240)
+    place("Controls Message", 120)
+    # Restore purchases is one of the rows.
+    window["children"] = [c for c in window["children"] if c.get("name") != "Restore Purchases Btn"]
     window["children"] = [c for c in window["children"] if c.get("prefab") != "Prefabs/UI/Settings Rows"]
     window["children"].append({"prefab": "Prefabs/UI/Settings Rows"})
     ui = canvas["children"]

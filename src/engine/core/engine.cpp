@@ -395,6 +395,7 @@ void Engine::Impl::Step(double unscaledDelta) {
     input.down.fill(false);
     input.up.fill(false);
     input.pointerDown = input.pointerUp = false;
+    input.wheel = 0;
     for (const InputEvent& ev : input.current) {
         const auto k = static_cast<std::size_t>(ev.key);
         switch (ev.type) {
@@ -404,6 +405,7 @@ void Engine::Impl::Step(double unscaledDelta) {
             case InputEventType::PointerUp: input.pointerUp = true; input.pointerHeld = false; input.pointer = ev.position; break;
             case InputEventType::PointerMove: input.pointer = ev.position; break;
             case InputEventType::PointerExit: input.pointerHeld = false; break;
+            case InputEventType::Wheel: input.wheel += ev.position.y; break;
         }
     }
 
@@ -486,6 +488,19 @@ float Time::smoothDeltaTime() { return CurrentImpl().time.smoothDeltaTime; }
 float Time::fixedDeltaTime() { return CurrentImpl().time.fixedDeltaTime; }
 void Time::SetFixedDeltaTime(float seconds) { CurrentImpl().time.fixedDeltaTime = std::max(seconds, 1e-4f); }
 float Time::timeScale() { return CurrentImpl().time.timeScale; }
+ScaledClock Time::CaptureClock() {
+    const TimeState& t = CurrentImpl().time;
+    return {t.time, t.fixedAccumulator, t.fixedTime, t.fixedDeltaTime, t.smoothDeltaTime, t.timeScale};
+}
+void Time::RestoreClock(const ScaledClock& c) {
+    TimeState& t = CurrentImpl().time;
+    t.time = c.time;
+    t.fixedAccumulator = c.fixedAccumulator;
+    t.fixedTime = c.fixedTime;
+    t.fixedDeltaTime = std::max(c.fixedDeltaTime, 1e-4f);
+    t.smoothDeltaTime = c.smoothDeltaTime;
+    t.timeScale = std::max(0.0f, c.timeScale);
+}
 void Time::SetTimeScale(float scale) { CurrentImpl().time.timeScale = std::max(0.0f, scale); }
 float Time::realtimeSinceStartup() { return static_cast<float>(CurrentImpl().time.unscaledTime); }
 std::int64_t Time::frameCount() { return CurrentImpl().time.frameCount; }
@@ -494,6 +509,7 @@ bool Time::inFixedStep() { return CurrentImpl().time.inFixedStep; }
 int Application::targetFrameRate() { return Platform().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { Platform().targetFrameRate = fps; }
 const std::string& Application::persistentDataPath() { return Platform().persistentDataPath; }
+const std::string& Application::temporaryCachePath() { return Platform().cachePath; }
 std::string Application::systemLanguage() { return Platform().systemLanguage; }
 void Application::OpenURL(std::string_view url) {
     HL_TRACE("open_url", {{"url", std::string(url)}});
@@ -530,8 +546,17 @@ bool Input::GetMouseButton(int button) { return button == 0 && CurrentImpl().inp
 bool Input::GetMouseButtonDown(int button) { return button == 0 && CurrentImpl().input.pointerDown; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && CurrentImpl().input.pointerUp; }
 Vector2 Input::mousePosition() { return CurrentImpl().input.pointer; }
+float Input::mouseWheel() { return CurrentImpl().input.wheel; }
 const std::vector<InputEvent>& Input::events() { return CurrentImpl().input.current; }
-void Input::Queue(const InputEvent& event) { CurrentImpl().input.queued.push_back(event); }
+namespace {
+InputInterceptor* g_inputInterceptor = nullptr;
+}
+void Input::Queue(const InputEvent& event) {
+    if (g_inputInterceptor && g_inputInterceptor->InterceptInputEvent(event)) return;
+    CurrentImpl().input.queued.push_back(event);
+}
+void Input::SetInterceptor(InputInterceptor* interceptor) { g_inputInterceptor = interceptor; }
+InputInterceptor* Input::interceptor() { return g_inputInterceptor; }
 void Input::SetEventFilter(InputEventFilter* filter) { CurrentImpl().input.filter = filter; }
 void Input::AddEventFilter(InputEventFilter* filter) {
     auto& list = CurrentImpl().input.moreFilters;

@@ -53,6 +53,7 @@ struct InputState {
     std::array<bool, static_cast<int>(KeyCode::Count)> up{};
     bool pointerHeld = false, pointerDown = false, pointerUp = false;
     Vector2 pointer{0, 0};
+    float wheel = 0;
     InputEventFilter* filter = nullptr;
     std::vector<InputEventFilter*> moreFilters;  // after `filter`, in the order added
 };

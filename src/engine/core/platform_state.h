@@ -11,12 +11,16 @@ struct PlatformState {
     bool neverSleep = false;
     bool headless = true;
     std::string persistentDataPath = ".";
+    std::string configPath;  // this machine's own settings (window, keys); empty = nothing kept
+    std::string cachePath;   // files that can be made again; empty = nothing kept
     std::string systemLanguage = "English";
     int targetFrameRate = -1;
     int vSyncCount = 1;
     bool quitting = false;
     // Opening a link is the runtime's job; headless and tests record it.
     void (*openUrl)(const std::string& url) = nullptr;
+    // The system clipboard, where the runtime has one; false when the text could not be put there.
+    bool (*setClipboardText)(const std::string& text) = nullptr;
 };
 
 PlatformState& Platform();

@@ -47,6 +47,18 @@ void Random::InitState(std::uint64_t seed) {
     if ((r.s[0] | r.s[1] | r.s[2] | r.s[3]) == 0) r.s[0] = 1;
 }
 
+Random::State Random::GetState() {
+    const RandomState& r = Rng();
+    return {r.s[0], r.s[1], r.s[2], r.s[3]};
+}
+
+bool Random::SetState(const State& state) {
+    if ((state[0] | state[1] | state[2] | state[3]) == 0) return false;
+    RandomState& r = Rng();
+    for (std::size_t i = 0; i < 4; ++i) r.s[i] = state[i];
+    return true;
+}
+
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);

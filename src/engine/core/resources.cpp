@@ -46,19 +46,30 @@ std::optional<nlohmann::json> ReadJson(const std::string& file) {
     }
 }
 
-std::shared_ptr<Texture2D> LoadPng(const std::string& file) {
-    int w = 0, h = 0, channels = 0;
+bool DecodePng(const std::string& file, int& w, int& h, std::vector<std::uint8_t>& pixels) {
+    int channels = 0;
     stbi_set_flip_vertically_on_load(1);  // first row at the bottom, as textures are sampled
     unsigned char* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
     if (!data) {
+        LogError("Cannot read the image {}: {}", file, stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        return false;
+    }
+    pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+// Only the header: the pixels wait until something draws or reads them.
+std::shared_ptr<Texture2D> LoadPng(const std::string& file) {
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info(file.c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
         LogError("Cannot read the image {}: {}", file, stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return nullptr;
     }
     auto tex = std::make_shared<Texture2D>();
     tex->width = w;
     tex->height = h;
-    tex->pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(data);
+    tex->sourceFile = file;
     return tex;
 }
 
@@ -173,8 +184,31 @@ bool StaysInsideRoot(std::string_view path) {
 }
 }  // namespace
 
+bool Texture2D::LoadPixels() const {
+    const std::size_t size = static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4;
+    if (pixels.size() >= size && size > 0) return true;
+    if (sourceFile.empty() || decodeFailed_) return false;
+    int w = 0, h = 0;
+    if (!DecodePng(sourceFile, w, h, pixels) || w != width || h != height) {
+        if (!pixels.empty()) LogError("The image {} changed size since it was loaded; not drawn.", sourceFile);
+        pixels.clear();
+        pixels.shrink_to_fit();
+        decodeFailed_ = true;  // said once; it draws as a blank from now on
+        return false;
+    }
+    decoded_ = true;
+    return true;
+}
+
+void Texture2D::ReleaseDecodedPixels() const {
+    if (!decoded_) return;
+    decoded_ = false;
+    pixels.clear();
+    pixels.shrink_to_fit();
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
-    if (width <= 0 || height <= 0) return Color::Clear();
+    if (width <= 0 || height <= 0 || !LoadPixels()) return Color::Clear();
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
     const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
@@ -182,6 +216,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 bool Texture2D::SavePng(const std::string& filePath) const {
+    LoadPixels();
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height * 4) return false;
     stbi_flip_vertically_on_write(1);
     const int ok = stbi_write_png(filePath.c_str(), width, height, 4, pixels.data(), width * 4);

@@ -39,6 +39,7 @@ struct PointerState {
 };
 
 struct UiState : FramePhaseListener {
+    bool drawListWanted = true;
     std::vector<Canvas*> canvases;
     std::vector<Canvas*> sorted;
     std::vector<RaycastEntry> raycast;
@@ -49,8 +50,17 @@ struct UiState : FramePhaseListener {
     std::int64_t clicks = 0;
     int dragThreshold = 10;
     Engine* listeningTo = nullptr;
+    // Key and pad focus: the button the ring is on (nullptr: no ring), and the buttons it can go to.
+    GameObject* focused = nullptr;
+    bool playTakesKeys = false;
+    struct FocusCandidate {
+        GameObject* object;
+        Rect rect;
+    };
+    std::vector<FocusCandidate> candidates;
 
     void OnObjectDestroyed(GameObject& object) override {
+        if (focused == &object) focused = nullptr;
         for (PointerState& p : pointers) {
             if (p.data.pointerEnter == &object) p.data.pointerEnter = nullptr;
             if (p.data.pointerPress == &object) p.data.pointerPress = nullptr;
@@ -66,6 +76,7 @@ UiState& State() {
         s->raycast.reserve(256);
         s->clipStack.reserve(16);
         s->canvases.reserve(8);
+        s->candidates.reserve(64);
         s->sorted.reserve(8);
         return s;
     }();
@@ -346,6 +357,137 @@ void HandleEvent(const InputEvent& ev, float toCanvas) {
     }
 }
 
+// ---- key and pad focus ----
+
+// A button the focus can rest on: interactable, and the top thing under its own centre (so nothing
+// covers it: a panel over a screen takes the focus with it).
+bool Focusable(GameObject* go, Rect& rect) {
+    if (!go || !go->activeInHierarchy()) return false;
+    auto* selectable = HandlerOn<Selectable>(*go);
+    auto* rt = go->GetComponent<RectTransform>();
+    if (!selectable || !selectable->IsInteractable() || !rt) return false;
+    rect = Bounds(rt->localToCanvas(), rt->rect());
+    if (rect.width <= 0 || rect.height <= 0) return false;
+    return HandlerObject<IPointerClickHandler>(RaycastList(rect.Center())) == go;
+}
+
+void GatherCandidates() {
+    UiState& s = State();
+    s.candidates.clear();
+    for (const RaycastEntry& e : s.raycast) {
+        GameObject* go = HandlerObject<IPointerClickHandler>(&e.graphic->gameObject());
+        if (!go || !HandlerOn<Selectable>(*go)) continue;
+        bool seen = false;
+        for (const auto& c : s.candidates) seen = seen || c.object == go;
+        Rect r;
+        if (!seen && Focusable(go, r)) s.candidates.push_back({go, r});
+    }
+}
+
+// The nearest button in a direction, preferring ones in line with the current one.
+GameObject* Neighbour(Rect from, Vector2 dir) {
+    UiState& s = State();
+    GameObject* best = nullptr;
+    float bestScore = 0;
+    const Vector2 c = from.Center();
+    for (const auto& cand : s.candidates) {
+        if (cand.object == s.focused) continue;
+        const Vector2 d = cand.rect.Center() - c;
+        const float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1.0f) continue;
+        const float across = std::abs(d.x * dir.y - d.y * dir.x);
+        const float score = along + 2.0f * across;
+        if (!best || score < bestScore) {
+            best = cand.object;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// Where the ring starts: the screen's biggest button, which is its main action.
+GameObject* DefaultFocus() {
+    GameObject* best = nullptr;
+    float bestArea = 0;
+    for (const auto& cand : State().candidates) {
+        const float area = cand.rect.width * cand.rect.height;
+        if (!best || area > bestArea + 1.0f) {
+            best = cand.object;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+void PressFocused(Rect rect) {
+    UiState& s = State();
+    GameObject* go = s.focused;
+    PointerEventData data;
+    data.position = data.pressPosition = rect.Center();
+    data.pointerPress = data.pointerEnter = go;
+    data.eligibleForClick = true;
+    ++s.clicks;
+    ExecuteUp<IPointerClickHandler>(go, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+}
+
+void HandleFocusKeys(const std::vector<InputEvent>& events) {
+    UiState& s = State();
+    bool any = false;
+    for (const InputEvent& ev : events) {
+        if (ev.type == InputEventType::PointerDown || ev.type == InputEventType::PointerMove) {
+            s.focused = nullptr;  // a pointer is in use: no ring until a key comes back
+            continue;
+        }
+        if (ev.type != InputEventType::KeyDown) continue;
+        Vector2 dir{0, 0};
+        switch (ev.key) {
+            case KeyCode::Up: dir = {0, 1}; break;
+            case KeyCode::Down: dir = {0, -1}; break;
+            case KeyCode::Left: dir = {-1, 0}; break;
+            case KeyCode::Right: dir = {1, 0}; break;
+            case KeyCode::Return: break;
+            default: continue;
+        }
+        if (!any) {
+            RunPass(nullptr);
+            any = true;
+        }
+        GatherCandidates();
+        Rect rect;
+        if (!Focusable(s.focused, rect)) {
+            // The first key shows the ring; it does not move or press yet.
+            s.focused = DefaultFocus();
+            continue;
+        }
+        if (ev.key == KeyCode::Return) {
+            PressFocused(rect);
+            RunPass(nullptr);  // the press may open or close screens
+        } else if (GameObject* next = Neighbour(rect, dir)) {
+            s.focused = next;
+        }
+    }
+}
+
+void DrawFocusRing(CanvasDrawList& list) {
+    UiState& s = State();
+    Rect r;
+    if (!Focusable(s.focused, r)) {
+        s.focused = nullptr;
+        return;
+    }
+    // The game's pink band with a white inner edge reads on the sky and on white panels; it breathes gently.
+    const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(Time::unscaledTime()) * 6.0f);
+    const auto band = [&](Rect outer, float w, Color col) {
+        list.AddImage(nullptr, {outer.x - w, outer.y - w, outer.width + 2 * w, w}, col);
+        list.AddImage(nullptr, {outer.x - w, outer.y + outer.height, outer.width + 2 * w, w}, col);
+        list.AddImage(nullptr, {outer.x - w, outer.y, w, outer.height}, col);
+        list.AddImage(nullptr, {outer.x + outer.width, outer.y, w, outer.height}, col);
+    };
+    const Rect ring{r.x - 6, r.y - 6, r.width + 12, r.height + 12};
+    band(ring, 4, Color{1, 1, 1, pulse});
+    band({ring.x - 4, ring.y - 4, ring.width + 8, ring.height + 8}, 10, Color{0.99f, 0.07f, 0.41f, pulse});
+}
+
 }  // namespace
 
 // ---- canvas hooks ----
@@ -386,8 +528,19 @@ void UiCanvasLateUpdate() {
     if (s.lastDrawnFrame == Time::frameCount()) return;
     s.lastDrawnFrame = Time::frameCount();
     CanvasDrawList& list = CanvasDrawList::Main();
+    if (!s.drawListWanted) {
+        RunPass(nullptr);
+        return;
+    }
     list.BeginFrame(static_cast<float>(std::max(1, Screen::height())) / kCanvasReferenceHeight);
     RunPass(&list);
+    if (s.focused) DrawFocusRing(list);
+}
+
+void EventSystem::SetDrawListWanted(bool wanted) {
+    UiState& s = State();
+    if (s.drawListWanted && !wanted) CanvasDrawList::Main().Clear();  // nothing stale is left to draw
+    s.drawListWanted = wanted;
 }
 
 // ---- EventSystem ----
@@ -411,8 +564,17 @@ const PointerEventData* EventSystem::pointer(int pointerId) {
     return p.active ? &p.data : nullptr;
 }
 
+void EventSystem::SetPlayTakesKeys(bool takes) {
+    UiState& s = State();
+    s.playTakesKeys = takes;
+    if (takes) s.focused = nullptr;
+}
+bool EventSystem::playTakesKeys() { return State().playTakesKeys; }
+GameObject* EventSystem::focused() { return State().focused; }
+
 void EventSystem::Process() {
     const auto& events = Input::events();
+    if (!State().playTakesKeys) HandleFocusKeys(events);
     bool any = false;
     for (const InputEvent& ev : events)
         if (ev.type == InputEventType::PointerDown || ev.type == InputEventType::PointerUp ||
@@ -423,7 +585,8 @@ void EventSystem::Process() {
     if (!any) return;
     const float toCanvas = ScreenToCanvasScale();
     for (const InputEvent& ev : events) {
-        if (ev.type == InputEventType::KeyDown || ev.type == InputEventType::KeyUp) continue;
+        if (ev.type == InputEventType::KeyDown || ev.type == InputEventType::KeyUp || ev.type == InputEventType::Wheel)
+            continue;
         // Handlers may show, hide or destroy things: place everything again before each event.
         RunPass(nullptr);
         HandleEvent(ev, toCanvas);

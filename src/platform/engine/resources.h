@@ -45,18 +45,31 @@ struct GpuCache {
 };
 
 // Pixels on the CPU; renderers upload on first use and re-upload when `revision` moves.
+// A texture loaded from a PNG knows its size from the file's header and decodes its pixels only when
+// first drawn or read (LoadPixels); once uploaded, the renderer frees them again (ReleaseDecodedPixels),
+// since they can be decoded again. Textures made in code (screenshots, glyph pages) keep their pixels.
+// The pixels of a file texture are the file's: paint only on a texture made in code.
 class Texture2D : public Asset, public GpuCache {
 public:
     Texture2D() = default;
     Texture2D(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;  // RGBA8, first row at the bottom
+    mutable std::vector<std::uint8_t> pixels;  // RGBA8, first row at the bottom; empty until decoded
+    std::string sourceFile;                    // the PNG behind a loaded texture; empty for one made in code
+    // True when the pixels are in memory, decoding the source file first if need be.
+    bool LoadPixels() const;
+    // Frees pixels that were decoded from the source file (nothing else is freed).
+    void ReleaseDecodedPixels() const;
     std::uint32_t revision = 0;
     enum class Wrap { Clamp, Repeat } wrap = Wrap::Clamp;
     enum class Filter { Point, Bilinear } filter = Filter::Bilinear;
     Color GetPixel(int x, int y) const;
     bool SavePng(const std::string& filePath) const;
+
+private:
+    mutable bool decoded_ = false;       // the pixels in memory came from sourceFile
+    mutable bool decodeFailed_ = false;  // the source could not be decoded; not tried again
 };
 
 class Sprite : public Asset {

@@ -6,6 +6,17 @@
 
 namespace hl {
 
+// The scaled clock's running sums; a replay starts from the ones its run started from, so every
+// sum, timed wait and fixed step lands on the same frame as in the run.
+struct ScaledClock {
+    double time = 0;
+    double fixedAccumulator = 0;
+    double fixedTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float smoothDeltaTime = 1.0f / 60;
+    float timeScale = 1.0f;
+};
+
 struct Time {
     static float time();              // scaled seconds since launch
     static float deltaTime();         // scaled; the fixed step inside FixedUpdate
@@ -19,12 +30,15 @@ struct Time {
     static float realtimeSinceStartup();
     static std::int64_t frameCount();
     static bool inFixedStep();
+    static ScaledClock CaptureClock();
+    static void RestoreClock(const ScaledClock& state);
 };
 
 struct Application {
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
     static const std::string& persistentDataPath();
+    static const std::string& temporaryCachePath();  // "" when this run keeps no cache
     static std::string systemLanguage();  // English name, e.g. "Korean"; "English" when unknown
     static void OpenURL(std::string_view url);
     static void Quit();

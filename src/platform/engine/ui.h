@@ -335,9 +335,22 @@ struct EventSystem {
     static void DrawAll(CanvasDrawList& list);
     // Lays out every canvas without drawing.
     static void LayoutAll();
+    // Whether the canvases build CanvasDrawList::Main each frame (on by default). A runtime that will
+    // not draw the coming frame (headless, no screenshot due) turns it off: layout, raycasts and clicks
+    // go on, and no text is laid out for drawing.
+    static void SetDrawListWanted(bool wanted);
     static const PointerEventData* pointer(int pointerId);
     // Clicks counted since launch (tests and tools).
     static std::int64_t clickCount();
+
+    // Keys and pads work the screens through a focus ring: the first arrow or Return shows it on the
+    // screen's biggest button, arrows move it to the nearest button that way, Return presses it; a
+    // pointer hides it. Only interactable buttons that nothing covers take it.
+    // While a run is being played the game reads those keys itself and no ring shows (the desktop also
+    // hides the mouse cursor then).
+    static void SetPlayTakesKeys(bool takes);
+    static bool playTakesKeys();
+    static GameObject* focused();
 };
 
 // The screen-pixel centre of a UI object by scene path, for "click" in input scripts.

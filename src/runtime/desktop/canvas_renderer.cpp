@@ -1,5 +1,7 @@
 #include "runtime/desktop/canvas_renderer.h"
 
+#include "platform/local/billing/local_store.h"
+
 #include <cmath>
 
 #include <epoxy/gl.h>
@@ -117,10 +119,9 @@ void CanvasRenderer::Shutdown() {
 }
 
 std::uint32_t CanvasRenderer::Upload(const Texture2D& texture) {
-    if (texture.width <= 0 || texture.height <= 0 ||
-        texture.pixels.size() < static_cast<std::size_t>(texture.width) * texture.height * 4)
-        return 0;
+    if (texture.width <= 0 || texture.height <= 0) return 0;
     if (texture.gpuHandle != 0 && texture.gpuRevision == texture.revision) return texture.gpuHandle;
+    if (!texture.LoadPixels()) return 0;
     GLuint name = texture.gpuHandle;
     const bool fresh = name == 0;
     if (fresh) glGenTextures(1, &name);
@@ -137,6 +138,7 @@ std::uint32_t CanvasRenderer::Upload(const Texture2D& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     texture.gpuHandle = name;
     texture.gpuRevision = texture.revision;
+    texture.ReleaseDecodedPixels();  // on the GPU now; a file texture can decode again if need be
     return name;
 }
 
@@ -200,6 +202,20 @@ void CanvasRenderer::Draw(const CanvasDrawList& list, int drawableWidth, int dra
     glUseProgram(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+bool StoreSheetOpen() {
+    const LocalStore* store = LocalStore::Active();
+    return store && store->sheetOpen();
+}
+
+void DrawStoreSheet(CanvasRenderer& renderer, int drawableWidth, int drawableHeight) {
+    LocalStore* store = LocalStore::Active();
+    if (!store || !store->sheetOpen() || drawableHeight <= 0) return;
+    static CanvasDrawList list;
+    list.BeginFrame(static_cast<float>(drawableHeight) / CanvasSizeFor(drawableWidth, drawableHeight).y);
+    store->DrawSheet(list, CanvasSizeFor(drawableWidth, drawableHeight));
+    renderer.Draw(list, drawableWidth, drawableHeight);
 }
 
 }  // namespace hl

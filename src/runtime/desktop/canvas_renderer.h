@@ -36,4 +36,8 @@ private:
     std::size_t eboCapacity_ = 0;
 };
 
+// The local store's confirmation sheet above everything the game drew (nothing when it is closed).
+bool StoreSheetOpen();
+void DrawStoreSheet(CanvasRenderer& renderer, int drawableWidth, int drawableHeight);
+
 }  // namespace hl

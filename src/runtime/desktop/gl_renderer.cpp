@@ -3,6 +3,8 @@
 // particles and blended meshes follow, back to front.
 #include "runtime/desktop/gl_renderer.h"
 
+#include "runtime/desktop/picture_digest.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -279,9 +281,12 @@ struct GlRenderer::Impl {
     }
 
     GLuint Texture(const Texture2D* tex) {
-        if (!tex || tex->width <= 0 || tex->height <= 0 ||
-            tex->pixels.size() < static_cast<std::size_t>(tex->width) * tex->height * 4)
-            return whiteTexture;
+        if (!tex || tex->width <= 0 || tex->height <= 0) return whiteTexture;
+        if (tex->gpuHandle != 0 && tex->gpuRevision == tex->revision) {
+            glBindTexture(GL_TEXTURE_2D, tex->gpuHandle);
+            return tex->gpuHandle;
+        }
+        if (!tex->LoadPixels()) return whiteTexture;
         if (tex->gpuHandle == 0) {
             GLuint id = 0;
             glGenTextures(1, &id);
@@ -300,6 +305,7 @@ struct GlRenderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
             tex->gpuRevision = tex->revision;
+            tex->ReleaseDecodedPixels();  // on the GPU now; a file texture can decode again if need be
         }
         return tex->gpuHandle;
     }
@@ -490,6 +496,44 @@ void GlRenderer::Shutdown() {
     glDeleteBuffers(1, &d.quadIbo);
     d.instanceCapacity = d.quadCapacity = 0;
     ready_ = false;
+}
+
+std::uint64_t GlRenderer::SceneDigest(bool& moving) {
+    PictureDigest h;
+    Camera::ActiveCameras(impl_->cameras);
+    for (const Camera* c : impl_->cameras) {
+        h.Add(c);
+        h.Add(c->worldToCameraMatrix());
+        h.Add(c->clearColor);
+        h.Add(c->rect);
+        h.Add(c->orthographic, c->orthographicSize, c->fieldOfView, c->nearClipPlane, c->farClipPlane);
+        h.Add(c->cullingMask, c->clearFlags);
+    }
+    if (const Light* light = Light::main()) {
+        h.Add(light->transform().rotation());
+        h.Add(light->color, light->intensity);
+    }
+    h.Add(RenderSettings::ambientLight);
+    for (const Renderer* r : Renderer::all()) {
+        if (!r->isActiveAndEnabled()) continue;
+        h.Add(r, r->gameObject().layer(), r->sortingOrder);
+        if (const auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
+            h.Add(mr->mesh.get(), mr->mesh ? mr->mesh->revision : 0u);
+            h.Add(r->transform().localToWorldMatrix());
+            if (const Material* m = mr->sharedMaterial.get()) {
+                h.Add(m, m->revision);
+                for (const auto& [name, tex] : m->textures()) h.Add(tex.get(), tex ? tex->revision : 0u);
+            }
+        } else if (const auto* tr = dynamic_cast<const TrailRenderer*>(r)) {
+            // A trail whose points all lie on its head (an idle emitter) has no length and draws nothing.
+            const auto& pts = tr->points();
+            moving = moving || std::any_of(pts.begin(), pts.end(),
+                                           [&](const TrailRenderer::Point& p) { return p.position != pts.back().position; });
+        } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(r)) {
+            moving = moving || ps->particleCount() > 0;
+        }
+    }
+    return h.value();
 }
 
 void GlRenderer::RenderCameras(unsigned fbo, int width, int height) {
@@ -801,7 +845,7 @@ bool GlRenderer::ReadScreen(int& width, int& height, std::vector<std::uint8_t>& 
     if (!ready_ || screenWidth_ <= 0 || screenHeight_ <= 0) return false;
     width = screenWidth_;
     height = screenHeight_;
-    ReadFramebuffer(0, width, height, out);
+    ReadFramebuffer(screenFbo_, width, height, out);
     return true;
 }
 

@@ -34,11 +34,16 @@ public:
     void RenderCameras(unsigned fbo, int width, int height);
     // Draws one camera into framebuffer `fbo` (its viewport rect applied).
     void RenderCamera(Camera& camera, unsigned fbo, int width, int height);
+    // A digest of what RenderCameras would draw now: cameras, light, renderers with their meshes,
+    // materials and textures. `moving` is set when something changes by itself (particles, trails).
+    std::uint64_t SceneDigest(bool& moving);
     // RGBA8 rows, bottom first, from framebuffer `fbo`.
     static void ReadFramebuffer(unsigned fbo, int width, int height, std::vector<std::uint8_t>& out);
 
     // The size of the default framebuffer, for ReadScreen.
     void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
+    // The framebuffer the game's picture is in (0, or the letterboxed game's own), for ReadScreen.
+    void SetScreenFramebuffer(unsigned fbo) { screenFbo_ = fbo; }
 
     bool RenderCameraToTexture(Camera& camera, RenderTexture& target) override;
     bool ReadScreen(int& width, int& height, std::vector<std::uint8_t>& out) override;
@@ -58,6 +63,7 @@ private:
     bool ready_ = false;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    unsigned screenFbo_ = 0;
 };
 
 }  // namespace hl

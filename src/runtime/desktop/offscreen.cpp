@@ -85,6 +85,7 @@ bool RenderSceneToPng(const std::string& file, int width, int height) {
         o.canvas.Draw(width, height);
         o.canvas.Draw(CanvasDrawList::Overlay(), width, height);
         o.canvas.Draw(CanvasDrawList::ServiceOverlay(), width, height);
+        DrawStoreSheet(o.canvas, width, height);
     }
 #endif
     GlRenderer::ReadFramebuffer(fbo, width, height, o.pixels);

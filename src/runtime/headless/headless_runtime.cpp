@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/platform_state.h"
+#include "platform/engine/ui.h"
 #include "runtime/headless/script.h"
 
 namespace hl {
@@ -41,7 +42,11 @@ int RunHeadless(const RunOptions& options, std::vector<ScriptAction> actions, co
         const double dt = engine.DesiredFrameSeconds();
         if (!script.Update(now, engine)) break;
         if (hooks.beforeFrame) hooks.beforeFrame();
-        engine.Frame(dt);
+        const double step = hooks.frameStep ? hooks.frameStep(dt) : dt;
+        // Only a screenshot draws headless: the canvases build their draw list for that frame alone.
+        EventSystem::SetDrawListWanted(nextShot < shots.size() && shots[nextShot].atSeconds <= now + dt + 1e-9);
+        engine.Frame(step);
+        if (hooks.afterFrame) hooks.afterFrame();
         now += dt;
         ++frames;
         while (nextShot < shots.size() && shots[nextShot].atSeconds <= now + 1e-9) {
@@ -55,6 +60,7 @@ int RunHeadless(const RunOptions& options, std::vector<ScriptAction> actions, co
         }
     }
     engine.Quit();
+    EventSystem::SetDrawListWanted(true);
     HL_TRACE("run_end", {{"frames", frames}, {"seconds", now}});
     Trace::Close();
     if (!engine.startFailure().empty()) {

@@ -15,6 +15,10 @@ struct RuntimeHooks {
     std::function<bool(const std::string& file, int width, int height)> screenshot;
     // Runs once per frame before the engine's frame (the autoplayer, for instance).
     std::function<void()> beforeFrame;
+    // Replaces each frame's time step (given the runtime's own); a replay plays its recorded steps.
+    std::function<double(double)> frameStep;
+    // Runs once per frame after the engine's frame.
+    std::function<void()> afterFrame;
 };
 
 // Plays the parsed input script; returns the process exit code.

@@ -19,6 +19,15 @@ ScriptPlayer::ResizeHandler& Resizer() {
     return handler;
 }
 
+KeyCode ScriptKeyCode(const std::string& name) {
+    static const std::pair<const char*, KeyCode> names[] = {
+        {"back", KeyCode::Escape}, {"left", KeyCode::Left}, {"right", KeyCode::Right}, {"up", KeyCode::Up},
+        {"down", KeyCode::Down},   {"enter", KeyCode::Return}, {"jump", KeyCode::Jump}, {"pause", KeyCode::Pause}};
+    for (const auto& [n, code] : names)
+        if (name == n) return code;
+    return KeyCode::None;
+}
+
 // The furthest one "clock" line may move the clock: a century either way keeps dates in range.
 constexpr double MaxClockMoveSeconds = 100.0 * 365.25 * 86400.0;
 
@@ -113,10 +122,9 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
                 std::string name, phase;
                 in >> name >> phase;
                 a.kind = ScriptAction::Kind::Key;
-                if (name == "back") a.key = KeyCode::Escape;
-                else if (name == "left") a.key = KeyCode::Left;
-                else if (name == "right") a.key = KeyCode::Right;
-                else return fail("unknown key \"" + name + "\" (back, left or right)");
+                a.key = ScriptKeyCode(name);
+                if (a.key == KeyCode::None)
+                    return fail("unknown key \"" + name + "\" (back, left, right, up, down, enter, jump or pause)");
                 if (phase.empty()) a.keyPhase = 0;
                 else if (phase == "down") a.keyPhase = 1;
                 else if (phase == "up") a.keyPhase = 2;

@@ -1,7 +1,7 @@
 #pragma once
 // Timed input scripts: one action per line, "t=<unscaled seconds> <action> ...", '#' starts a comment.
 //   tap X Y | down X Y | up X Y | move X Y     pointer at reference-canvas coordinates (1080 x 1920, origin bottom-left)
-//   key back|left|right [down|up]              default: press and release
+//   key back|left|right|up|down|enter|jump|pause [down|up]   default: press and release
 //   click <object path>                        tap the centre of a scene object
 //   clock +S | clock -S                        move the platform clock by S seconds (at most 100 years)
 //   resize W H                                 the screen (window) becomes W x H pixels

@@ -1,5 +1,6 @@
 #include "ui/screens/ks_ui_home_panel.h"
 
+
 #include "audio/ks_sound_fx_manager.h"
 #include "data/ks_data_manager.h"
 #include "game/ks_const.h"
@@ -9,8 +10,10 @@
 #include "services/ks_analytics_manager.h"
 #include "services/ks_game_service_manager.h"
 #include "ui/ks_ui_container.h"
+#include "ui/screens/ks_ui_shop_panel.h"
 #include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_character_panel.h"
 #include "ui/screens/ks_ui_daily_challenge_panel.h"
 #include "ui/screens/ks_ui_daily_reward_panel.h"
 
@@ -140,6 +143,23 @@ void KSUIHomeMenuBtn::Hide() { hl::Tween::Cancel(gameObject()); }
 
 // Screens behind these buttons are not in the game yet: the refused tap says so.
 void KSUIHomeMenuBtn::OnClick() { PlayClickWarning(); }
+
+void KSUIHomeMenuNoAdsBtn::OnClick() {
+    PlayClickNormal();
+    if (KSUIContainer::Instance) KSUIContainer::Instance->HideLastShownScenePanel(false);
+    if (KSUIRemoveAdsPanel::Instance) KSUIRemoveAdsPanel::Instance->Show();
+}
+
+void KSUIHomeMenuCharacterBtn::OnClick() {
+    KSUICharacterPanel* panel = KSUICharacterPanel::Instance;
+    if (!panel || panel->isShown()) {
+        PlayClickWarning();
+        return;
+    }
+    PlayClickNormal();
+    if (KSUIContainer::Instance) KSUIContainer::Instance->HideLastShownScenePanel(false);
+    panel->Show();
+}
 
 void KSUIHomeMenuLeaderboardBtn::OnClick() {
     PlayClickNormal();

@@ -59,8 +59,14 @@ public:
     virtual void OnClick();
 };
 
-class KSUIHomeMenuCharacterBtn : public KSUIHomeMenuBtn {};
-class KSUIHomeMenuNoAdsBtn : public KSUIHomeMenuBtn {};
+class KSUIHomeMenuCharacterBtn : public KSUIHomeMenuBtn {
+public:
+    void OnClick() override;
+};
+class KSUIHomeMenuNoAdsBtn : public KSUIHomeMenuBtn {
+public:
+    void OnClick() override;
+};
 class KSUIHomeMenuLeaderboardBtn : public KSUIHomeMenuBtn {
 public:
     void OnClick() override;

@@ -10,9 +10,11 @@
 #include "platform/localization.h"
 #include "platform/tween.h"
 #include "services/ks_analytics_manager.h"
+#include "services/ks_social_share.h"
 #include "services/ks_game_service_manager.h"
 #include "ui/ks_ui_container.h"
 #include "ui/ks_ui_navi.h"
+#include "ui/screens/ks_ui_result_lure.h"
 
 namespace game {
 
@@ -401,29 +403,9 @@ void KSUIResultShareBtn::Hide() {
 void KSUIResultShareBtn::OnClick() {
     PlayClickNormal();
     const std::int64_t score = KSDataManager::Instance ? KSDataManager::Instance->GetCurrentScore() : 0;
-    const std::string text = "I just scored " + std::to_string(score) + " points! #Hoplark @KESTRO ";
-    HL_TRACE("share", {{"from", "Result"}, {"text", text}});
-    // The share sheet comes with the social services; the request is complete here.
-    FinishedSharing(false);
-}
-
-void KSUIResultShareBtn::FinishedSharing(bool) {
-    if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Share("Result");
-}
-
-// ---- lure area ----
-
-void KSUIResultLureContainer::Create() {
-    canvasGroup = GetComponent<hl::CanvasGroup>();
-    if (canvasGroup) canvasGroup->alpha = 0;
-}
-void KSUIResultLureContainer::StartResultBeginState() {
-    if (canvasGroup) canvasGroup->alpha = 0;
-}
-void KSUIResultLureContainer::Show() { FadeIn(gameObject(), canvasGroup, 0.0f); }
-void KSUIResultLureContainer::Hide() {
-    hl::Tween::Cancel(gameObject());
-    if (canvasGroup) canvasGroup->alpha = 0;
+    // The picture is the one taken when the character died.
+    ShareThrough("Result", hl::ShareView::Sheet, ResultShareText(score),
+                 KSGameManager::Instance ? KSGameManager::Instance->shareScreenShotTexture2D : nullptr, ShareTypeResult);
 }
 
 // ---- weekly top list ----
@@ -601,7 +583,6 @@ HL_REGISTER_COMPONENT(KSUIResultContinueVideoADBtn);
 HL_REGISTER_COMPONENT(KSUIResultToHomeBtn);
 HL_REGISTER_COMPONENT(KSUIResultContinueContainer);
 HL_REGISTER_COMPONENT(KSUIResultShareBtn);
-HL_REGISTER_COMPONENT(KSUIResultLureContainer);
 HL_REGISTER_COMPONENT(KSUIResultLeaderboardItem);
 HL_REGISTER_COMPONENT(KSUIResultLeaderboardContainer);
 HL_REGISTER_COMPONENT(KSUIResultLeaderboardTitleBar);

@@ -139,7 +139,6 @@ public:
     void OnEnable() override;
     void Update() override;  // refits the picture after a live resize
     void OnClick();
-    void FinishedSharing(bool shared);
 
 private:
     // The picture covers its frame with the screen's proportions.
@@ -149,16 +148,6 @@ private:
     hl::Routine EnuCyclePictures();
     bool cyclingPictures_ = false;
     int pictureIndex_ = 0;
-};
-
-// The lure area; what each lure shows comes with the lures' own screens.
-class KSUIResultLureContainer : public hl::Component {
-public:
-    hl::CanvasGroup* canvasGroup = nullptr;
-    void Create();
-    void StartResultBeginState();
-    void Show();
-    void Hide();
 };
 
 class KSUIResultLeaderboardItem : public hl::Component {
@@ -192,6 +181,8 @@ class KSUIResultLeaderboardBtn : public hl::Component {
 public:
     void OnClick();
 };
+
+class KSUIResultLureContainer;  // ks_ui_result_lure.h
 
 class KSUIResultPanel : public KSUISingletonPanel<KSUIResultPanel> {
 public:

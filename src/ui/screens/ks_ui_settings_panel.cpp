@@ -19,32 +19,7 @@
 namespace game {
 
 namespace {
-// The purchase manager's store calls, where this build has them.
-template <typename M>
-std::string LocalizedPriceOf(M* iap, std::string_view productId) {
-    if constexpr (requires(M& m) { m.GetLocalizedPrice(productId); }) {
-        if (iap) return iap->GetLocalizedPrice(productId);
-    }
-    return {};
-}
-template <typename M>
-void BuyNoADsWith(M* iap) {
-    if constexpr (requires(M& m) { m.BuyNoADs(); }) {
-        if (iap) iap->BuyNoADs();
-    } else {
-        hl::LogInfo("Purchases are not available in this build.");
-        if (KSUIScreenBlockBtn::Instance) KSUIScreenBlockBtn::Instance->Hide();
-    }
-}
-template <typename M>
-void RestorePurchasesWith(M* iap) {
-    if constexpr (requires(M& m) { m.RestorePurchases(); }) {
-        if (iap) iap->RestorePurchases();
-    } else {
-        hl::LogInfo("Purchases are not available in this build.");
-    }
-}
-constexpr std::string_view NoAdsProductId = "skylet.noads";
+constexpr std::string_view NoAdsProductId = KSIAPManager::ProductID_NoADs;
 }  // namespace
 
 void KSUISettingSystemMuteBtn::Bind(hl::FieldBinder& f) {
@@ -102,7 +77,7 @@ void KSUISettingRemoveAdsBtn::Hide() {
 
 void KSUISettingRemoveAdsBtn::UpdatePrice() {
     currLanguage = hl::Localization::currentLanguage();
-    const std::string price = LocalizedPriceOf(KSIAPManager::Instance, NoAdsProductId);
+    const std::string price = KSIAPManager::Instance ? KSIAPManager::Instance->GetLocalizedPrice(NoAdsProductId) : std::string();
     if (priceText) priceText->SetText(price.empty() ? std::string(FallbackPrice) : price);
 }
 
@@ -116,15 +91,10 @@ hl::Routine KSUISettingRemoveAdsBtn::EnuUpdateLocalize() {
 void KSUISettingRemoveAdsBtn::OnClick() {
     PlayClickNormal();
     if (KSUIScreenBlockBtn::Instance) KSUIScreenBlockBtn::Instance->ShowIAPWaiting();
-    BuyNoADsWith(KSIAPManager::Instance);
+    if (KSIAPManager::Instance) KSIAPManager::Instance->BuyNoADs();
 }
 
 // ---- the other rows ----
-
-void KSUISettingRestorePurchasesBtn::OnClick() {
-    PlayClickNormal();
-    RestorePurchasesWith(KSIAPManager::Instance);
-}
 
 void KSUISettingLanguageBtn::OnClick() {
     PlayClickNormal();
@@ -199,7 +169,83 @@ void KSUISettingPlayerNameBtn::OnClick() {
     Refresh();
 }
 
-// ---- the panel ----
+// ---- controls row ----
+
+namespace {
+constexpr std::array<const char*, hl::KeyBindings::ActionCount> ActionTerms{"UI/Jump", "UI/Left", "UI/Right", "UI/Pause"};
+}
+
+void KSUISettingKeyBtn::Bind(hl::FieldBinder& f) {
+    f("action", action);
+    f("keyText", keyText);
+}
+
+std::optional<hl::KeyAction> KSUISettingKeyBtn::keyAction() const {
+    for (int i = 0; i < hl::KeyBindings::ActionCount; ++i)
+        if (hl::KeyBindings::ActionName(static_cast<hl::KeyAction>(i)) == action) return static_cast<hl::KeyAction>(i);
+    return std::nullopt;
+}
+
+void KSUISettingKeyBtn::ShowKey() {
+    if (auto a = keyAction(); a && keyText) keyText->SetText(hl::KeyBindings::KeyOf(*a));
+}
+
+void KSUISettingKeyBtn::ShowWaiting() {
+    if (keyText) keyText->SetText("...");
+}
+
+void KSUISettingKeyBtn::OnClick() {
+    if (!keyAction() || !KSUISettingsPanel::Instance) {
+        hl::LogWarning("The key button {} has no action \"{}\".", gameObject().name(), action);
+        return;
+    }
+    PlayClickNormal();
+    KSUISettingsPanel::Instance->BeginKeyCapture(*this);
+}
+
+const std::string& KSUISettingsPanel::ActionLabel(hl::KeyAction action) {
+    return hl::Localization::GetTerm(ActionTerms[static_cast<std::size_t>(action)]);
+}
+
+void KSUISettingsPanel::BeginKeyCapture(KSUISettingKeyBtn& button) {
+    for (KSUISettingKeyBtn* b : keyBtns)
+        if (b) b->ShowKey();
+    button.ShowWaiting();
+    SetControlsMessage(hl::Localization::GetTerm("UI/Press A Key"));
+    hl::KeyBindings::BeginCapture(*button.keyAction(), [this](const hl::BindOutcome& o) { FinishKeyCapture(o); });
+}
+
+void KSUISettingsPanel::FinishKeyCapture(const hl::BindOutcome& outcome) {
+    for (KSUISettingKeyBtn* b : keyBtns)
+        if (b) b->ShowKey();
+    switch (outcome.result) {
+        case hl::BindResult::Bound:
+            HL_TRACE("key_bound", {{"action", std::string(hl::KeyBindings::ActionName(outcome.action))}, {"key", outcome.key}});
+            SetControlsMessage("");
+            break;
+        case hl::BindResult::Conflict: {
+            std::string text = hl::Localization::GetTerm("UI/Key In Use");
+            if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, ActionLabel(outcome.other));
+            PlayClickWarning();
+            SetControlsMessage(text);
+            break;
+        }
+        case hl::BindResult::Reserved:
+            PlayClickWarning();
+            SetControlsMessage(hl::Localization::GetTerm("UI/Key Reserved"));
+            break;
+        case hl::BindResult::Unchanged:
+        case hl::BindResult::Cancelled: SetControlsMessage(""); break;
+    }
+}
+
+void KSUISettingsPanel::SetControlsMessage(const std::string& text) {
+    if (!controlsMessage) return;
+    controlsMessage->font = hl::Localization::currentFont();
+    controlsMessage->SetText(text);
+}
+
+// ---- panel ----
 
 void KSUISettingsPanel::Bind(hl::FieldBinder& f) {
     f("bgmBtn", bgmBtn);
@@ -209,6 +255,11 @@ void KSUISettingsPanel::Bind(hl::FieldBinder& f) {
     f("removeAdsBtn", removeAdsBtn);
     f("restorePurchasesBtnObj", restorePurchasesBtnObj);
     f("playerNameBtn", playerNameBtn);
+    for (int i = 0; i < hl::KeyBindings::ActionCount; ++i) {
+        const auto a = static_cast<hl::KeyAction>(i);
+        f(std::string(hl::KeyBindings::ActionName(a)) + "KeyBtn", keyBtns[static_cast<std::size_t>(i)]);
+    }
+    f("controlsMessage", controlsMessage);
 }
 
 void KSUISettingsPanel::Create() {
@@ -222,6 +273,9 @@ void KSUISettingsPanel::Create() {
 
 void KSUISettingsPanel::Show() {
     KSUIScenePanel::Show();
+    for (KSUISettingKeyBtn* b : keyBtns)
+        if (b) b->ShowKey();
+    SetControlsMessage("");
     // A run in progress waits behind the panel, without its pause screen.
     if (KSGameManager::Instance) KSGameManager::Instance->PausePlayState(false);
     if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->ShowBackBtn();
@@ -241,6 +295,7 @@ void KSUISettingsPanel::HideAds() {
 
 void KSUISettingsPanel::OnFinishHide() {
     KSUIScenePanel::OnFinishHide();
+    hl::KeyBindings::CancelCapture();
     // Settings handed over to the language panel: the run stays paused behind it.
     const bool languageShown = KSUILanguagePanel::Instance && KSUILanguagePanel::Instance->isShown();
     if (KSGameManager::Instance && !languageShown) KSGameManager::Instance->ResumePlayState();
@@ -253,7 +308,6 @@ HL_REGISTER_COMPONENT(KSUISettingSystemSoundFXBtn);
 HL_REGISTER_UI_METHOD(KSUISettingSystemBGMBtn, OnClick);
 HL_REGISTER_UI_METHOD(KSUISettingSystemSoundFXBtn, OnClick);
 HL_REGISTER_COMPONENT(KSUISettingRemoveAdsBtn);
-HL_REGISTER_COMPONENT(KSUISettingRestorePurchasesBtn);
 HL_REGISTER_COMPONENT(KSUISettingLanguageBtn);
 HL_REGISTER_COMPONENT(KSUISettingDataProtectionBtn);
 HL_REGISTER_COMPONENT(KSUIGameServiceSignOutBtn);
@@ -264,7 +318,6 @@ HL_REGISTER_COMPONENT(KSUIShareBtn);
 HL_REGISTER_COMPONENT(KSUIFbLikeBtn);
 HL_REGISTER_COMPONENT(KSUISettingPlayerNameBtn);
 HL_REGISTER_UI_METHOD(KSUISettingRemoveAdsBtn, OnClick);
-HL_REGISTER_UI_METHOD(KSUISettingRestorePurchasesBtn, OnClick);
 HL_REGISTER_UI_METHOD(KSUISettingLanguageBtn, OnClick);
 HL_REGISTER_UI_METHOD(KSUISettingDataProtectionBtn, OnClick);
 HL_REGISTER_UI_METHOD(KSUIGameServiceSignOutBtn, OnClick);
@@ -274,5 +327,7 @@ HL_REGISTER_UI_METHOD(KSUIRateUsBtn, OnClick);
 HL_REGISTER_UI_METHOD(KSUIShareBtn, OnClick);
 HL_REGISTER_UI_METHOD(KSUIFbLikeBtn, OnClick);
 HL_REGISTER_UI_METHOD(KSUISettingPlayerNameBtn, OnClick);
+HL_REGISTER_COMPONENT(KSUISettingKeyBtn);
+HL_REGISTER_UI_METHOD(KSUISettingKeyBtn, OnClick);
 
 }  // namespace game

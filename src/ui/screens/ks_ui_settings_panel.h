@@ -1,12 +1,14 @@
 #pragma once
-// The settings panel: music and sound switches, remove-ads with its price, restore purchases, the
-// language and data-protection screens, the player's leaderboard name, the maker's site and store
-// page, rating, sharing and the social page. Opening it pauses a run; closing it resumes the run
-// unless the language panel was opened from it.
+// The settings panel: music and sound switches, the controls row (the keys that jump, move and pause),
+// remove-ads with its price, restore purchases, the language and data-protection screens, the player's
+// leaderboard name, the maker's site and store page, rating, sharing and the social page. Opening it
+// pauses a run; closing it resumes the run unless the language panel was opened from it.
+#include <array>
 #include <string>
 
 #include "platform/engine.h"
 #include "platform/engine/ui.h"
+#include "platform/key_bindings.h"
 #include "ui/ks_ui_common.h"
 
 namespace game {
@@ -57,10 +59,6 @@ private:
 };
 
 // Buttons of the rows; each acts on a tap.
-class KSUISettingRestorePurchasesBtn : public hl::Component {
-public:
-    void OnClick();
-};
 class KSUISettingLanguageBtn : public hl::Component {
 public:
     void OnClick();
@@ -111,6 +109,20 @@ public:
     void OnClick();
 };
 
+// One key of the controls row: the action's name above the key bound to it. A press waits for the
+// new key, which the panel binds (or refuses, saying why).
+class KSUISettingKeyBtn : public hl::Component {
+public:
+    std::string action;             // "jump", "left", "right" or "pause"
+    hl::Text* keyText = nullptr;
+
+    void Bind(hl::FieldBinder& f) override;
+    void OnClick();
+    void ShowKey();                 // the bound key's name
+    void ShowWaiting();
+    std::optional<hl::KeyAction> keyAction() const;
+};
+
 class KSUISettingsPanel : public KSUISingletonPanel<KSUISettingsPanel> {
 public:
     KSUISettingSystemBGMBtn* bgmBtn = nullptr;
@@ -120,6 +132,8 @@ public:
     KSUISettingRemoveAdsBtn* removeAdsBtn = nullptr;
     hl::GameObject* restorePurchasesBtnObj = nullptr;
     KSUISettingPlayerNameBtn* playerNameBtn = nullptr;
+    std::array<KSUISettingKeyBtn*, hl::KeyBindings::ActionCount> keyBtns{};
+    hl::Text* controlsMessage = nullptr;
 
     void Bind(hl::FieldBinder& f) override;
     void Create() override;
@@ -127,9 +141,17 @@ public:
     void Hide(bool removeShownScenePanelStack) override;
     // Remove-ads is owned: its row and restore purchases go.
     void HideAds();
+    // The controls row: waits for the next key for `button`'s action.
+    void BeginKeyCapture(KSUISettingKeyBtn& button);
+    // The localised name of an action ("Jump").
+    static const std::string& ActionLabel(hl::KeyAction action);
 
 protected:
     void OnFinishHide() override;
+
+private:
+    void FinishKeyCapture(const hl::BindOutcome& outcome);
+    void SetControlsMessage(const std::string& text);
 };
 
 }  // namespace game

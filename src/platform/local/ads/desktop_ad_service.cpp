@@ -536,7 +536,9 @@ void DesktopAdService::FilterInputEvents(std::vector<InputEvent>& events) {
             switch (ev.type) {
                 case InputEventType::KeyDown:
                     if (key < swallowKeyUp_.size()) swallowKeyUp_[key] = true;
-                    if (ev.key == KeyCode::Escape && CloseAllowed()) full_.closeRequested = true;
+                    // Return (a pad's A) presses the close button, the advert's only key-reachable button.
+                    if ((ev.key == KeyCode::Escape || ev.key == KeyCode::Return) && CloseAllowed())
+                        full_.closeRequested = true;
                     return false;
                 case InputEventType::KeyUp: return true;  // a key pressed before the advert came up
                 case InputEventType::PointerDown: pointerPressedOnAd_ = true; return false;

@@ -4,7 +4,8 @@
 // unscaled frame time (a video still ends while the time scale is 0), with its own random stream so
 // advert draws never shift the game's. Every answer is delivered in the frame loop, just before the
 // frame renders. It draws what is on screen into the overlay draw list, above the game, and while a
-// full-screen advert is up it takes every click and key (Escape closes it as its close button does).
+// full-screen advert is up it takes every click and key (Escape, or Return and a pad's A, close it as its close
+// button does).
 #include <array>
 #include <cstdint>
 #include <memory>

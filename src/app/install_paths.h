@@ -1,0 +1,21 @@
+#pragma once
+// Where the game's folders are on this machine.
+//   Resources: --resources when given; else the installed copy at ../share/hoplark next to the executable;
+//   else, only for an executable inside the build tree, the source tree's resources/.
+//   Saves, machine settings and caches follow the XDG base directories, each in its own "hoplark" folder.
+#include <optional>
+#include <string>
+
+namespace hl {
+
+// The resource folder for the executable at `executable`; nothing (and `error` set, one line) when none fits.
+std::optional<std::string> FindResourceRoot(const std::string& requested, const std::string& executable,
+                                            std::string& error);
+// The running executable's own path ("" when the system does not say).
+std::string ExecutablePath();
+
+// $XDG_<kind>_HOME/hoplark, else ~/<fallback>/hoplark, else ./hoplark-<kind>.
+std::string DefaultConfigDirectory();
+std::string DefaultCacheDirectory();
+
+}  // namespace hl

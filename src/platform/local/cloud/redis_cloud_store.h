@@ -1,0 +1,68 @@
+#pragma once
+// The cloud key-value store shared by a player's machines: one Redis hash per player id.
+//
+// Reads answer at once from a local mirror of the hash, loaded when the store starts and refreshed
+// every RefreshInterval; until the first load every key reads as absent (false, 0, empty), the
+// "not yet in step" answer. Writes update the mirror and are sent in the background; a write the server
+// has not confirmed is sent again after the next successful refresh, so an outage loses nothing while
+// the game runs. A refresh that finds keys another machine wrote raises onChangedExternally.
+// Values are stored with their kind ("b:1", "l:42", "d:0.5", "s:text", "j:[...]"); a value of another
+// kind reads as absent. The player id names the hash and is never logged.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/local/redis/redis_connection.h"
+#include "platform/native_services.h"
+
+namespace hl {
+
+class RedisCloudStore : public CloudKeyValueStore {
+public:
+    static constexpr std::chrono::seconds RefreshInterval{3};
+    static constexpr int ChangedByServer = 0;  // the reason passed with onChangedExternally
+
+    RedisCloudStore(redis::Endpoint endpoint, std::string_view playerId);
+    ~RedisCloudStore() override;
+
+    bool GetBool(std::string_view key) override;
+    std::int64_t GetLong(std::string_view key) override;
+    double GetDouble(std::string_view key) override;
+    std::string GetString(std::string_view key) override;
+    nlohmann::json GetList(std::string_view key) override;
+    nlohmann::json GetDictionary(std::string_view key) override;
+
+    void SetBool(std::string_view key, bool value) override;
+    void SetLong(std::string_view key, std::int64_t value) override;
+    void SetDouble(std::string_view key, double value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    void SetList(std::string_view key, const nlohmann::json& list) override;
+    void SetDictionary(std::string_view key, const nlohmann::json& dictionary) override;
+
+    void Synchronise() override;  // refresh now
+    void Poll() override;
+    void Flush(int maxMilliseconds) override;
+
+    bool loaded() const { return loaded_; }
+    std::size_t unsentCount() const { return unsent_.size(); }
+    redis::Connection& connection() { return *connection_; }
+
+private:
+    const std::string* Find(std::string_view key, char kind) const;
+    void Put(std::string_view key, std::string encoded);
+    void Send(const std::string& key, const std::string& encoded);
+    void Refresh();
+    void OnRefreshed(const redis::Reply& reply);
+
+    std::unique_ptr<redis::Connection> connection_;
+    std::string hashKey_;
+    std::unordered_map<std::string, std::string> mirror_;
+    std::unordered_map<std::string, std::string> unsent_;
+    bool loaded_ = false;
+    bool refreshing_ = false;
+    int seenConnects_ = 0;
+    std::chrono::steady_clock::time_point nextRefresh_{};
+};
+
+}  // namespace hl

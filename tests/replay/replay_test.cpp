@@ -1,0 +1,151 @@
+// Run records: a recorded run played again gives the same score, deaths and trace, frame for frame; and a
+// record from anywhere is read safely.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../world/world_fixture.h"
+#include "replay/run_player.h"
+#include "replay/run_record.h"
+#include "replay/run_recorder.h"
+
+using game::KSGameState;
+using game::KSPlayMode;
+
+namespace {
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("hoplark_replay_" + std::to_string(::getpid()) + "_" + name)).string();
+}
+
+// The world's stand-in flow, with its timers run among the frame's delayed calls as the game's own flow
+// runs them (its usual host runs them in its update).
+struct GameLikeWorld : worldtest::World {
+    GameLikeWorld(KSPlayMode mode, int difficulty, std::uint64_t seed) : World(mode, difficulty, seed) {
+        hl::GameObject* managers = hl::Scene::Find("Managers");
+        if (auto* host = managers ? managers->GetComponent<game::KSTDLocalFlowHost>() : nullptr) host->SetEnabled(false);
+        ticker = managers->AddComponent<hl::Component>();
+    }
+    void Frame(game::KSTDAutoplayer* player = nullptr) {
+        ticker->Invoke("Tick", 0, [this] { flow.Tick(); });
+        if (player) player->BeforeFrame();
+        engine.Frame(1.0 / 60);
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Frame();
+    }
+    hl::Component* ticker = nullptr;
+};
+
+// Plays `lifeSeconds` under the autoplayer, then lets go, so the character falls and the life ends.
+void PlayOneLife(GameLikeWorld& w, double lifeSeconds) {
+    game::KSTDAutoplayer player;
+    for (int i = 0; i < static_cast<int>(lifeSeconds * 60); ++i) {
+        w.Frame(&player);
+        if (w.state() != KSGameState::PlayBegin && w.state() != KSGameState::Play) return;
+    }
+    for (int i = 0; i < 60 * 30 && (w.state() == KSGameState::PlayBegin || w.state() == KSGameState::Play); ++i)
+        w.Frame();
+}
+
+void WaitFor(GameLikeWorld& w, KSGameState s) {
+    for (int i = 0; i < 60 * 10 && w.state() != s; ++i) w.Frame();
+}
+
+// A run with one continue, recorded; the trace goes to `tracePath`.
+replay::RunRecord RecordRun(KSPlayMode mode, std::uint64_t seed, const std::string& tracePath) {
+    hl::Trace::Open(tracePath);
+    GameLikeWorld w(mode, 2, seed);
+    replay::RunRecorder recorder;
+    replay::RunRecord out;
+    int finished = 0;
+    recorder.onRunFinished = [&](const replay::RunRecord& r) {
+        out = r;
+        ++finished;
+    };
+    recorder.Attach();
+    w.flow.StartHomeBeginState();
+    w.Run(0.5);
+    w.flow.StartHomeEndState();
+    w.Run(0.35);
+    PlayOneLife(w, 12);
+    WaitFor(w, KSGameState::Result);
+    w.Run(0.7);  // the player thinks about it
+    w.flow.Continue();
+    WaitFor(w, KSGameState::Play);
+    PlayOneLife(w, 8);
+    WaitFor(w, KSGameState::Result);
+    w.Run(0.4);
+    w.flow.GoHome();
+    WaitFor(w, KSGameState::HomeBegin);
+    w.Run(2.0 / 60);
+    recorder.Detach();
+    hl::Trace::Close();
+    EXPECT_EQ(finished, 1);
+    return out;
+}
+
+replay::ReplayResult Replay(const replay::RunRecord& record, const std::string& tracePath) {
+    hl::Trace::Open(tracePath);
+    hl::Engine engine;
+    replay::RunPlayer player(record);
+    std::string reason;
+    EXPECT_TRUE(player.Start(reason)) << reason;
+    const replay::ReplayResult r = player.PlayToEnd();
+    hl::Trace::Close();
+    return r;
+}
+
+// The trace from the run's first PlayBegin on, with frames counted from there and no wall-clock times.
+std::vector<nlohmann::json> FromFirstPlayBegin(const std::string& path) {
+    std::vector<nlohmann::json> out;
+    std::int64_t origin = -1;
+    for (nlohmann::json& e : worldtest::ReadTrace(path)) {
+        if (origin < 0) {
+            if (e.value("event", "") == "state" && e.value("state", "") == "PlayBegin") origin = e["frame"].get<std::int64_t>();
+            else continue;
+        }
+        // The built-in player's own key choices are its input, which a replay takes from the record instead.
+        if (e.value("event", "") == "autoplay_key") continue;
+        e["frame"] = e["frame"].get<std::int64_t>() - origin;
+        e.erase("t");
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+TEST(RunReplay, BothPlayModesWithAContinueReplayFrameForFrame) {
+    for (KSPlayMode mode : {KSPlayMode::UpOneTap, KSPlayMode::UpLeftRight}) {
+        SCOPED_TRACE(std::string(game::ToString(mode)));
+        const std::string runTrace = TempPath("run.jsonl"), replayTrace = TempPath("replay.jsonl");
+        const replay::RunRecord recorded = RecordRun(mode, 11, runTrace);
+        ASSERT_EQ(recorded.begins.size(), 2u);
+        EXPECT_EQ(recorded.deaths, 2u);
+        EXPECT_GT(recorded.score, 0);
+
+        // Through the file format, as a best run is kept.
+        std::string reason;
+        const std::string file = TempPath("run.hlrun");
+        ASSERT_TRUE(replay::WriteRunRecordFile(file, recorded, reason)) << reason;
+        const auto record = replay::ReadRunRecordFile(file, reason);
+        ASSERT_TRUE(record) << reason;
+
+        const replay::ReplayResult r = Replay(*record, replayTrace);
+        EXPECT_TRUE(r.followed) << r.divergence;
+        EXPECT_EQ(r.score, recorded.score);
+        EXPECT_EQ(r.deaths, recorded.deaths);
+        EXPECT_EQ(r.frames, recorded.frames.size());
+
+        const auto run = FromFirstPlayBegin(runTrace), again = FromFirstPlayBegin(replayTrace);
+        ASSERT_FALSE(run.empty());
+        const std::size_t n = std::min(run.size(), again.size());
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(run[i], again[i]) << "trace line " << i << " after PlayBegin";
+        EXPECT_EQ(run.size(), again.size());
+        std::filesystem::remove(runTrace);
+        std::filesystem::remove(replayTrace);
+        std::filesystem::remove(file);
+    }
+}
+
+}  // namespace

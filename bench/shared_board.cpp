@@ -1,7 +1,7 @@
 // Load test of the shared board on a local redis-server (started here on a free loopback port):
 // 10,000 players report a score and read their rank and the weekly top four, from 16 clients at once,
-// each with its own connection driven as a game's frame loop drives it. Reported: operations per
-// second (a report and its read), and the p50/p99 time of one operation.
+// each with its own connection. Reported: operations per second (a report and the reads of rank and
+// top four, sent together on one connection), and the p50/p99 time of one operation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,13 +21,13 @@ namespace {
 constexpr int Players = 10000;
 constexpr int Clients = 16;
 
-// Polls the connection as fast as the frame loop would if it ran without pause, until idle.
+// Polls the connection until idle, sleeping on its socket in between (a client with no frame to draw).
 void Settle(hl::gameservice::RedisGameService& s) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     do {
         s.Tick();
         if (s.idle()) break;
-        std::this_thread::yield();
+        s.connection().WaitForTraffic(std::chrono::milliseconds(2));
     } while (std::chrono::steady_clock::now() < until);
     s.Tick();
 }
@@ -56,8 +56,8 @@ void BM_SharedBoard(benchmark::State& state) {
                     Settle(s);
                     const auto t0 = std::chrono::steady_clock::now();
                     bool ok = false;
+                    // One connection keeps the order, so the reads that follow see the report.
                     s.ReportScore("skylet.score", score(random), [&](bool r, const std::string&) { ok = r; });
-                    Settle(s);
                     std::size_t rows = 0;
                     s.LoadScores({"skylet.score", 1, hl::LeaderboardTimeScope::AllTime},
                                  [&](const auto&, const auto& own, const auto&) { ok = ok && own; });

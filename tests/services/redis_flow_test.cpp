@@ -73,3 +73,32 @@ TEST(SharedBoardFlow, TwoDataFoldersSeeEachOtherOnOneServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// An address the game may not contact, or cannot read, is a bad argument: exit 2 and one line why.
+TEST(SharedBoardFlow, UnusableAddressesAreRefusedBeforeTheGameStarts) {
+    const struct {
+        const char* url;
+        const char* says;
+    } cases[] = {
+        {"redis://203.0.113.7:6379", "not a loopback address"},
+        {"http://127.0.0.1:6379", "redis://"},
+        {"redis://user:secret@127.0.0.1:6379", "config file"},
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("hoplark-board-args-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        testsupport::GameProcess game({"--headless", "--data-dir", (dir / "data").string(), "--leaderboard", c.url}, dir / "run");
+        EXPECT_EQ(game.Wait(), 2);
+        EXPECT_NE(game.err().find(c.says), std::string::npos) << game.err();
+        EXPECT_EQ(game.err().find("secret"), std::string::npos) << "the password stays out of the message";
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace

@@ -210,12 +210,13 @@ bool RedisGameService::SetLocalAlias(std::string_view alias) {
     return true;
 }
 
-bool MakeRedisService(std::string_view url, std::unique_ptr<GameService>& out, std::string& error) {
+bool SharedBoardEndpoint(std::string_view url, std::optional<redis::Endpoint>& out, std::string& error) {
     // Its own file beside the cloud store's, in the same form: {"url", "password", "allowedHosts"}, mode 0600.
     const std::filesystem::path dir = cloud::ConfigDirectory();
     cloud::CloudConfig config;
     std::string problem;
     if (!cloud::LoadConfig(dir, config, problem, ConfigFileName)) LogWarning("{}.", problem);
+    out.reset();
     const std::string address = !url.empty() ? std::string(url) : config.url;
     if (address.empty()) return true;  // nothing asked: the embedded board
     redis::Endpoint endpoint;
@@ -228,7 +229,14 @@ bool MakeRedisService(std::string_view url, std::unique_ptr<GameService>& out, s
                 " to use it";
         return false;
     }
-    out = std::make_unique<RedisGameService>(std::move(endpoint));
+    out = std::move(endpoint);
+    return true;
+}
+
+bool MakeRedisService(std::string_view url, std::unique_ptr<GameService>& out, std::string& error) {
+    std::optional<redis::Endpoint> endpoint;
+    if (!SharedBoardEndpoint(url, endpoint, error)) return false;
+    if (endpoint) out = std::make_unique<RedisGameService>(std::move(*endpoint));
     return true;
 }
 

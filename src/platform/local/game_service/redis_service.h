@@ -15,6 +15,7 @@
 // Signed in means connected and answered: while the server is down sign-in fails, loads and reports
 // fail with the connection's error, and the connection logs one line per outage and retries.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/local/game_service/desktop_service.h"
@@ -66,8 +67,10 @@ private:
 
 inline constexpr std::string_view ConfigFileName = "leaderboard.json";
 
-// "redis://host:port" and the config file's password and allowed hosts -> the shared service; false
-// with a reason when the address cannot be used.
+// `url` (else the config file's) with the config file's password and allowed hosts: nothing when no
+// shared board is asked for; false with a reason when the address cannot be used.
+bool SharedBoardEndpoint(std::string_view url, std::optional<redis::Endpoint>& out, std::string& error);
+// The shared service for SharedBoardEndpoint's address (`out` stays empty when none is asked for).
 bool MakeRedisService(std::string_view url, std::unique_ptr<GameService>& out, std::string& error);
 
 }  // namespace hl::gameservice

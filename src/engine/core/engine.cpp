@@ -31,6 +31,7 @@ Engine::Impl::Impl() {
     updaters.reserve(2048);
     lateUpdaters.reserve(2048);
     unstarted.reserve(2048);
+    newlyAwake.reserve(256);
     routines.reserve(128);
     freeRoutines.reserve(128);
     invokes.reserve(64);
@@ -98,7 +99,7 @@ void Engine::Impl::TearDown() {
         if (e->live && e->root) e->root.destroy();
     routines.clear();
     invokes.clear();
-    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted}) list->clear();
+    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted, &newlyAwake}) list->clear();
     pendingAwake.clear();
     pendingDestroy.clear();
     roots.clear();
@@ -109,11 +110,29 @@ void Engine::Impl::TearDown() {
 // ---- components ----
 
 void Engine::Impl::RegisterComponent(Component* c) {
+    c->serial_ = ++nextSerial;
     components.push_back(c);
-    fixedUpdaters.push_back(c);
-    updaters.push_back(c);
-    lateUpdaters.push_back(c);
-    unstarted.push_back(c);
+    if (c->hasFixedUpdate_) fixedUpdaters.push_back(c);
+    if (c->hasLateUpdate_) lateUpdaters.push_back(c);
+    // `updaters` and `unstarted` take it once it is awake (MergeNewlyAwake).
+}
+
+void Engine::Impl::MergeNewlyAwake() {
+    if (newlyAwake.empty()) return;
+    std::sort(newlyAwake.begin(), newlyAwake.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+    // Both lists are in creation order: merge from the back, in place, so nothing is allocated while
+    // the list has room.
+    auto merge = [this](std::vector<Component*>& list) {
+        std::size_t i = list.size(), j = newlyAwake.size(), out = list.size() + newlyAwake.size();
+        list.resize(out);
+        while (j > 0) {
+            if (i > 0 && list[i - 1]->serial_ > newlyAwake[j - 1]->serial_) list[--out] = list[--i];
+            else list[--out] = newlyAwake[--j];
+        }
+    };
+    merge(updaters);
+    merge(unstarted);
+    newlyAwake.clear();
 }
 
 namespace {
@@ -145,6 +164,7 @@ void Engine::Impl::RunAwake(Component* c) {
         return;
     }
     c->awoken_ = true;
+    newlyAwake.push_back(c);
     c->Awake();
     if (!c->destroyed_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->OnEnable();
 }
@@ -152,6 +172,7 @@ void Engine::Impl::RunAwake(Component* c) {
 // Start for every awake, active and enabled component that has not started, so it comes before the
 // component's first FixedUpdate. Those made later in the frame start in the Update phase.
 void Engine::Impl::StartPending() {
+    MergeNewlyAwake();
     const std::size_t n = unstarted.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = unstarted[i];
@@ -364,7 +385,7 @@ void Engine::Impl::FreeDestroyed() {
     }
     std::sort(doomed.begin(), doomed.end());
     auto isDoomed = [&doomed](GameObject* g) { return std::binary_search(doomed.begin(), doomed.end(), g); };
-    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted})
+    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted, &newlyAwake})
         CompactInPlace(*list, [&](Component* c) { return !isDoomed(&c->gameObject()); });
     pendingAwake.erase(std::remove_if(pendingAwake.begin(), pendingAwake.end(),
                                       [&](Component* c) { return isDoomed(&c->gameObject()); }),
@@ -438,11 +459,12 @@ void Engine::Impl::Step(double unscaledDelta) {
     }
 
     // 3. Update (Start first for components made since the start pass)
+    MergeNewlyAwake();
     const std::size_t n = updaters.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updaters[i];
-        if (c->started_ && !c->hasUpdate_) continue;
-        if (!c->isActiveAndEnabled() || !c->awoken_) continue;
+        if ((c->started_ && !c->hasUpdate_) || !c->awoken_) continue;
+        if (!c->isActiveAndEnabled()) continue;
         if (!c->started_) {
             c->started_ = true;
             c->Start();

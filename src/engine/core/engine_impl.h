@@ -63,9 +63,13 @@ struct Engine::Impl {
     std::vector<GameObject*> roots;                     // hierarchy order of the scene roots
     std::unordered_map<GameObject*, std::string> rootScene;
     std::vector<Component*> components;                 // update order = creation order
-    // The same, less those whose class turned out to have no such hook (dropped after their first call).
+    // The same, less those whose class has no such hook (known from its declarations, or dropped after the
+    // first call). `updaters` and `unstarted` hold only awake components (an object that was never active
+    // costs the frame nothing), still in creation order.
     std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
-    std::vector<Component*> unstarted;  // creation order; Start runs for these before the fixed steps
+    std::vector<Component*> unstarted;  // Start runs for these before the fixed steps
+    std::vector<Component*> newlyAwake; // awake since the last merge into `updaters` and `unstarted`
+    std::uint32_t nextSerial = 0;       // creation order of components
     bool componentsDirty = false;
     std::vector<GameObject*> pendingDestroy;
     int awakeSuspended = 0;
@@ -87,6 +91,9 @@ struct Engine::Impl {
 
     Impl();
     void RegisterComponent(Component* c);
+    // Puts the components awoken since the last call into `updaters` and `unstarted` at their creation
+    // places. Called only where neither list is being walked.
+    void MergeNewlyAwake();
     void UnregisterObjectComponents(GameObject& go);
     void RunAwake(Component* c);
     static void ClaimSingleton(Component* c);

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and the component base with its hooks.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -146,6 +147,15 @@ public:
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
 
+    // For a component of class T, before it is attached: the per-frame hooks that neither T nor a class
+    // between it and Component declares are known absent, so the frame loop never visits them.
+    template <typename T>
+    void NoteDeclaredHooks() {
+        hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        hasLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        hasFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    }
+
 protected:
     // Called by SingletonComponent's constructor: the engine claims and clears this slot.
     void SetSingletonSlot(const detail::SingletonSlot* slot) { singleton_ = slot; }
@@ -166,6 +176,7 @@ private:
     bool hasUpdate_ = true;
     bool hasLateUpdate_ = true;
     bool hasFixedUpdate_ = true;
+    std::uint32_t serial_ = 0;  // creation order, set by the engine
 };
 
 class GameObject {
@@ -202,6 +213,7 @@ public:
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        owned->template NoteDeclaredHooks<T>();
         T* raw = owned.get();
         Attach(std::move(owned));
         return raw;

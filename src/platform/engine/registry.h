@@ -110,7 +110,11 @@ namespace detail {
 template <typename T>
 struct ComponentRegistration {
     explicit ComponentRegistration(std::string_view name) {
-        ComponentRegistry::Register(name, []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+        ComponentRegistry::Register(name, []() -> std::unique_ptr<Component> {
+            auto c = std::make_unique<T>();
+            c->template NoteDeclaredHooks<T>();
+            return c;
+        });
     }
 };
 // Registration lives in static libraries; this forces the object file in when a translation unit

@@ -113,25 +113,23 @@ void Engine::Impl::RegisterComponent(Component* c) {
     c->serial_ = ++nextSerial;
     components.push_back(c);
     if (c->hasFixedUpdate_) fixedUpdaters.push_back(c);
+    // Every component: the Update pass also starts those woken earlier in the same pass.
+    updaters.push_back(c);
     if (c->hasLateUpdate_) lateUpdaters.push_back(c);
-    // `updaters` and `unstarted` take it once it is awake (MergeNewlyAwake).
+    // `unstarted` takes it once it is awake (MergeNewlyAwake).
 }
 
 void Engine::Impl::MergeNewlyAwake() {
     if (newlyAwake.empty()) return;
     std::sort(newlyAwake.begin(), newlyAwake.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
-    // Both lists are in creation order: merge from the back, in place, so nothing is allocated while
-    // the list has room.
-    auto merge = [this](std::vector<Component*>& list) {
-        std::size_t i = list.size(), j = newlyAwake.size(), out = list.size() + newlyAwake.size();
-        list.resize(out);
-        while (j > 0) {
-            if (i > 0 && list[i - 1]->serial_ > newlyAwake[j - 1]->serial_) list[--out] = list[--i];
-            else list[--out] = newlyAwake[--j];
-        }
-    };
-    merge(updaters);
-    merge(unstarted);
+    // Both are in creation order: merge from the back, in place, so nothing is allocated while the
+    // list has room.
+    std::size_t i = unstarted.size(), j = newlyAwake.size(), out = unstarted.size() + newlyAwake.size();
+    unstarted.resize(out);
+    while (j > 0) {
+        if (i > 0 && unstarted[i - 1]->serial_ > newlyAwake[j - 1]->serial_) unstarted[--out] = unstarted[--i];
+        else unstarted[--out] = newlyAwake[--j];
+    }
     newlyAwake.clear();
 }
 
@@ -459,7 +457,6 @@ void Engine::Impl::Step(double unscaledDelta) {
     }
 
     // 3. Update (Start first for components made since the start pass)
-    MergeNewlyAwake();
     const std::size_t n = updaters.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updaters[i];

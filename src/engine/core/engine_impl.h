@@ -64,11 +64,12 @@ struct Engine::Impl {
     std::unordered_map<GameObject*, std::string> rootScene;
     std::vector<Component*> components;                 // update order = creation order
     // The same, less those whose class has no such hook (known from its declarations, or dropped after the
-    // first call). `updaters` and `unstarted` hold only awake components (an object that was never active
-    // costs the frame nothing), still in creation order.
+    // first call).
     std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
-    std::vector<Component*> unstarted;  // Start runs for these before the fixed steps
-    std::vector<Component*> newlyAwake; // awake since the last merge into `updaters` and `unstarted`
+    // Awake components not yet started, in creation order: Start runs for these before the fixed steps
+    // (one never woken costs that pass nothing).
+    std::vector<Component*> unstarted;
+    std::vector<Component*> newlyAwake; // woken since the last merge into `unstarted`
     std::uint32_t nextSerial = 0;       // creation order of components
     bool componentsDirty = false;
     std::vector<GameObject*> pendingDestroy;
@@ -91,8 +92,7 @@ struct Engine::Impl {
 
     Impl();
     void RegisterComponent(Component* c);
-    // Puts the components awoken since the last call into `updaters` and `unstarted` at their creation
-    // places. Called only where neither list is being walked.
+    // Puts the components woken since the last call into `unstarted` at their creation places.
     void MergeNewlyAwake();
     void UnregisterObjectComponents(GameObject& go);
     void RunAwake(Component* c);

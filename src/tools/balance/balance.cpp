@@ -128,12 +128,15 @@ private:
         if (done_ > 0 && done_ < total_)
             tail += "  ~" + Clock(Elapsed() / static_cast<double>(done_) * static_cast<double>(total_ - done_)) + " left";
         if (failed_) tail += "  " + std::to_string(failed_) + " failed";
-        const int barWidth = std::clamp(columns - static_cast<int>(tail.size()) - 12, 10, 60);
+        // A fixed width for the figures after the bar, so the bar does not jump as they change.
+        const int barWidth = std::clamp(columns - 60, 10, 50);
         const int filled = static_cast<int>(static_cast<double>(barWidth) * static_cast<double>(done_) /
                                             static_cast<double>(std::max<std::size_t>(1, total_)));
         std::string bar(static_cast<std::size_t>(filled), '#');
         bar.append(static_cast<std::size_t>(barWidth - filled), '-');
-        std::fprintf(stderr, "\r\033[Kbalance [%s]%s", bar.c_str(), tail.c_str());
+        std::string line = "balance [" + bar + "]" + tail;
+        if (static_cast<int>(line.size()) >= columns) line.resize(static_cast<std::size_t>(std::max(1, columns - 1)));
+        std::fprintf(stderr, "\r\033[K%s", line.c_str());
         std::fflush(stderr);
     }
     std::size_t total_ = 0, done_ = 0, failed_ = 0;

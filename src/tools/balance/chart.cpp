@@ -144,6 +144,8 @@ void DrawHistogram(Painter& p, Box panel, const Histogram& h, hl::Color colour, 
     const Box plot = PlotArea(panel);
     const double top = YAxis(p, plot, h.tallest());
     p.Text("runs", plot.x - 42, plot.y - 26, 60, 16, LabelSize, Muted);
+    if (h.tallest() == 0)
+        p.Text("no played runs", plot.x, plot.y, plot.w, plot.h, PanelTitleSize, Muted, hl::TextAlign::MiddleCenter);
     const std::size_t bins = std::max<std::size_t>(1, h.counts.size());
     const float barW = plot.w / static_cast<float>(bins);
     for (std::size_t i = 0; i < h.counts.size(); ++i) {
@@ -175,6 +177,7 @@ void DrawHistogram(Painter& p, Box panel, const Histogram& h, hl::Color colour, 
 struct SpreadBar {
     int difficulty;
     double value, low, high;
+    int played;  // none: no bar, a note
 };
 void DrawSpreadBars(Painter& p, Box panel, const std::string& title, const std::string& subtitle,
                 const std::vector<SpreadBar>& bars, hl::Color colour, const char* valueFormat) {
@@ -187,6 +190,12 @@ void DrawSpreadBars(Painter& p, Box panel, const std::string& title, const std::
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const SpreadBar& b = bars[i];
         const float cx = plot.x + slot * (static_cast<float>(i) + 0.5f);
+        p.Text(std::to_string(b.difficulty), cx - slot / 2, plot.y + plot.h + 5, slot, 16, LabelSize, Muted,
+               hl::TextAlign::MiddleCenter);
+        if (b.played == 0) {
+            p.Text("none", cx - slot / 2, plot.y + plot.h - 20, slot, 16, LabelSize - 2, Muted, hl::TextAlign::MiddleCenter);
+            continue;
+        }
         const float bw = std::min(40.0f, slot * 0.6f);
         const float bh = static_cast<float>(b.value / top) * plot.h;
         p.Fill(cx - bw / 2, plot.y + plot.h - bh, bw, bh, colour);
@@ -197,16 +206,15 @@ void DrawSpreadBars(Painter& p, Box panel, const std::string& title, const std::
         p.Fill(cx - bw / 4, yLow - 1, bw / 2, 2, Whisker);
         p.Text(Format(valueFormat, b.value), cx - slot / 2, yHigh - 20, slot, 16, LabelSize - 2, Ink,
                hl::TextAlign::MiddleCenter);
-        p.Text(std::to_string(b.difficulty), cx - slot / 2, plot.y + plot.h + 5, slot, 16, LabelSize, Muted,
-               hl::TextAlign::MiddleCenter);
     }
     p.Text("difficulty", plot.x, plot.y + plot.h + 20, plot.w, 18, LabelSize, Ink, hl::TextAlign::MiddleCenter);
 }
 
-std::string RunsLine(const GroupStats& g) {
-    std::string s = std::to_string(g.played) + " played";
-    if (const int capped = g.count(RunOutcome::TimeCap)) s += ", " + std::to_string(capped) + " at the cap";
-    if (const int failed = g.failed() + g.count(RunOutcome::NoRun)) s += ", " + std::to_string(failed) + " failed";
+// What a panel's runs were beyond plain deaths: "" when every run was played to a death.
+std::string RunsNote(const GroupStats& g) {
+    std::string s;
+    if (const int capped = g.count(RunOutcome::TimeCap)) s += " · " + std::to_string(capped) + " at the cap";
+    if (const int failed = g.failed() + g.count(RunOutcome::NoRun)) s += " · " + std::to_string(failed) + " not played";
     return s;
 }
 
@@ -264,7 +272,7 @@ bool WriteModeChart(const std::string& file, const ChartCaption& caption, const 
     section("Score per run", "one panel per difficulty, each on its own scales");
     grid([&](const GroupStats& g, Box box) {
         PanelFrame(p, box, "Difficulty " + std::to_string(g.difficulty),
-                   "median " + AxisNumber(g.score.median) + " · best " + AxisNumber(g.score.max) + " · " + RunsLine(g));
+                   "median " + AxisNumber(g.score.median) + " · best " + AxisNumber(g.score.max) + RunsNote(g));
         DrawHistogram(p, box, g.scores, ScoreBar, "score", false);
     });
 
@@ -282,9 +290,10 @@ bool WriteModeChart(const std::string& file, const ChartCaption& caption, const 
     {
         std::vector<SpreadBar> score, wave, coins;
         for (const GroupStats& g : groups) {
-            score.push_back({g.difficulty, g.score.median, g.score.p10, g.score.p90});
-            wave.push_back({g.difficulty, g.wave.median, g.wave.p10, g.wave.p90});
-            coins.push_back({g.difficulty, g.coinsPerMinute, g.coinsPerMinuteByRun.p10, g.coinsPerMinuteByRun.p90});
+            score.push_back({g.difficulty, g.score.median, g.score.p10, g.score.p90, g.played});
+            wave.push_back({g.difficulty, g.wave.median, g.wave.p10, g.wave.p90, g.played});
+            coins.push_back({g.difficulty, g.coinsPerMinute, g.coinsPerMinuteByRun.p10, g.coinsPerMinuteByRun.p90,
+                             g.played});
         }
         const float w = (Width - 2 * Margin - 2 * Gap) / 3;
         DrawSpreadBars(p, {Margin, y, w, CurveHeight}, "Score", "median score per difficulty", score, ScoreBar, "%.0f");
@@ -343,10 +352,19 @@ bool WriteModeChart(const std::string& file, const ChartCaption& caption, const 
         y += causesH + Gap;
     }
 
+    // Runs that were not played, by outcome.
+    std::string notPlayed;
     int failed = 0;
-    for (const GroupStats& g : groups) failed += g.failed() + g.count(RunOutcome::NoRun);
+    for (const RunOutcome o : {RunOutcome::Crashed, RunOutcome::Hung, RunOutcome::ErrorExit, RunOutcome::NoRun}) {
+        int count = 0;
+        for (const GroupStats& g : groups) count += g.count(o);
+        if (count == 0) continue;
+        failed += count;
+        notPlayed += (notPlayed.empty() ? "" : ", ") + std::to_string(count) + " " + std::string(ToString(o));
+    }
     p.Text(failed == 0 ? std::string("Every run was played to its end or to the time cap.")
-                       : std::to_string(failed) + " runs crashed, hung or failed to start: see runs.csv.",
+                       : std::to_string(failed) + " runs were not played (" + notPlayed +
+                             "): see runs.csv and failures/.",
            Margin, y, Width - 2 * Margin, 24, LabelSize + 3, failed == 0 ? Muted : Warning);
 
     const std::filesystem::path target(file);

@@ -43,6 +43,8 @@ TraceFacts ReadTraceFacts(std::istream& in) {
         const std::string event = Text(e, "event");
         const double t = Number(e, "t");
         const bool inRun = f.started && !f.died;
+        // A trace cut short (a crash, a hang) ends at its last line.
+        if (!f.died && !f.ended) f.endAt = t;
         if (event == "state") {
             if (!f.started && Text(e, "state") == "PlayBegin") {
                 f.started = true;

@@ -36,7 +36,7 @@ struct TraceFacts {
     int wave = 0;
     int coins = 0;
     double playBeginAt = 0;  // unscaled seconds since launch
-    double endAt = 0;        // the death, else run_end
+    double endAt = 0;        // the death, else run_end, else the last line
     std::string cause;       // of the death
     std::string obstacle;    // kind of the obstacle that killed; empty for other causes
     std::string lastError;   // text of the last `log` error, for the report of a failed run

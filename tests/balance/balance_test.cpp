@@ -205,6 +205,13 @@ TEST(BalanceReport, FiguresCountPlayedRunsAndOrderTheCauses) {
     EXPECT_EQ(inBins, 4);
     EXPECT_GE(static_cast<double>(g.scores.counts.size()) * g.scores.binWidth, 900);
 
+    // A file that cannot be written is an error, never a silent empty file.
+    std::string error;
+    const fs::path missing = fs::path(testing::TempDir()) / "balance_no_such_folder" / "runs.csv";
+    EXPECT_FALSE(balance::WriteReportCsvs(missing.parent_path().string(), runs, groups, error));
+    EXPECT_NE(error.find("balance_no_such_folder"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(missing));
+
     struct Width {
         double largest;
         int bins;

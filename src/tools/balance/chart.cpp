@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
+
+#include <stb_image_write.h>
 
 #include "platform/engine/draw2d.h"
 #include "platform/engine/resources.h"
@@ -96,9 +96,17 @@ public:
         return font_ ? font_->Measure(text, size).x : static_cast<float>(text.size()) * size * 0.6f;
     }
     bool hasFont() const { return font_ != nullptr; }
-    bool Save(const std::string& file) {
+    // The picture as PNG bytes ("" when it cannot be encoded).
+    std::string Png() {
         PaintDrawList(list_, image_);
-        return image_.SavePng(file);
+        std::string png;
+        stbi_flip_vertically_on_write(1);  // the first row is the bottom one
+        const int ok = stbi_write_png_to_func(
+            [](void* context, void* data, int size) {
+                static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+            },
+            &png, image_.width, image_.height, 4, image_.pixels.data(), image_.width * 4);
+        return ok ? png : std::string();
     }
 
 private:
@@ -367,21 +375,13 @@ bool WriteModeChart(const std::string& file, const ChartCaption& caption, const 
                              "): see runs.csv and failures/.",
            Margin, y, Width - 2 * Margin, 24, LabelSize + 3, failed == 0 ? Muted : Warning);
 
-    const std::filesystem::path target(file);
-    const std::string temp =
-        (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(getpid()) + ".tmp")).string();
-    if (!p.Save(temp)) {
-        error = "cannot write " + file;
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
+    // Encoded in memory and written whole, so a full disk is an error and never an empty picture.
+    const std::string png = p.Png();
+    if (png.empty()) {
+        error = "cannot encode the chart " + file;
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        error = "cannot write " + file + ": " + ec.message();
-        return false;
-    }
+    if (!WriteFileWhole(file, png, error)) return false;
     return true;
 }
 

@@ -143,13 +143,14 @@ std::vector<GroupStats> Aggregate(const std::vector<RunRecord>& runs) {
 
 bool WriteFileWhole(const std::string& path, const std::string& text, std::string& error) {
     const std::filesystem::path target(path);
-    const std::filesystem::path temp =
-        target.parent_path() / ("." + target.filename().string() + "." + std::to_string(getpid()) + ".tmp");
+    std::string tempName(1, '.');
+    tempName.append(target.filename().string()).append(1, '.').append(std::to_string(getpid())).append(".tmp");
+    const std::filesystem::path temp = target.parent_path() / tempName;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << text;
-        out.flush();
-        if (!out) {
+        out.close();  // a full disk shows here at the latest
+        if (out.fail()) {
             error = "cannot write " + temp.string();
             std::error_code ec;
             std::filesystem::remove(temp, ec);

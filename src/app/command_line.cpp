@@ -43,7 +43,7 @@ std::optional<double> ParseSeconds(std::string_view text) {
 std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& message, int& exitCode) {
     RunOptions o;
     CLI::App app{"Hop Lark: climb the shaft, dodge the lines, chain the coins."};
-    std::string seed, clock, language, window, resources, frames, seconds;
+    std::string seed, clock, language, window, resources, frames, seconds, autoplayRuns;
     std::vector<std::string> shots;
     app.set_version_flag("--version", std::string("hoplark ") + HOPLARK_VERSION, "Print the version and exit");
     app.add_flag("--headless", o.headless, "Run without a window on a fixed frame clock (default: a window)");
@@ -60,6 +60,10 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames (default: no limit)");
     auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds (default: 30 headless, none in a window)");
     app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays (default: off)");
+    auto* autoplayRunsOpt = app.add_option("--autoplay-runs", autoplayRuns,
+                                           "With --autoplay: quit after the built-in player's Nth run (default: plays on)");
+    bool balance = false;  // main hands --balance to the report before this parser; here for --help
+    app.add_flag("--balance", balance, "Play seeded autoplay runs and write a balancing report; see hoplark --balance --help");
     auto* windowOpt = app.add_option("--window", window, "Window size WxH (default: as last left, else 540x960)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (default: as last left; F11 or Alt+Enter toggles)");
     app.add_option("--store-dir", o.storeDir, "Folder of the local store's account (default: beside the data folder)");
@@ -128,6 +132,17 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
         o.seconds = ParseSeconds(seconds);
         if (!o.seconds) {
             message = "hoplark: --seconds wants a finite duration of 0 or more, got \"" + seconds + "\"";
+            return std::nullopt;
+        }
+    }
+    if (*autoplayRunsOpt) {
+        o.autoplayRuns = ParseWhole<int>(autoplayRuns);
+        if (!o.autoplayRuns || *o.autoplayRuns < 1) {
+            message = "hoplark: --autoplay-runs wants a count from 1 to 2147483647, got \"" + autoplayRuns + "\"";
+            return std::nullopt;
+        }
+        if (!o.autoplay) {
+            message = "hoplark: --autoplay-runs counts the built-in player's runs; give --autoplay too";
             return std::nullopt;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "app/balance_command.h"
 #include "app/command_line.h"
 #include "app/install_paths.h"
 #include "app/deliver_reminders.h"
@@ -52,6 +53,8 @@ void ApplyCommonOptions(const hl::RunOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The balancing report starts this program once per run; it has its own options.
+    if (hl::WantsBalance(argc, argv)) return hl::RunBalanceCommand(argc, argv);
     std::string message;
     int exitCode = 0;
     auto options = hl::ParseCommandLine(argc, argv, message, exitCode);
@@ -179,6 +182,7 @@ int main(int argc, char** argv) {
     });
 
     game::KSAutoplayDriver autoplay;
+    autoplay.quitAfterRuns = options->autoplayRuns.value_or(0);
     // Every run is recorded; the best of each play mode and difficulty is kept in the data folder.
     replay::BestRuns bestRuns(options->dataDir);
     replay::RunRecorder recorder;

@@ -38,6 +38,11 @@ void KSAutoplayDriver::BeforeFrame() {
         lastState_ = gm->currGameState;
         stateSince_ = now;
         lastClickAt_ = -1;
+        if (lastState_ == KSGameState::Result && ++runsFinished_ == quitAfterRuns) {
+            HL_TRACE("autoplay_quit", {{"runs", runsFinished_}});
+            hl::Engine::Current().RequestQuit();
+            return;
+        }
     }
     if (hl::AdNetworks::FullScreenShown()) {
         // Watch an advert like a player: press back every second until its close button takes it.

@@ -1,6 +1,7 @@
 #pragma once
 // The built-in player around the runs: taps play on the home screen, plays through the world's
-// autoplayer, and leaves the result screen by its home button. It only ever uses the player's input.
+// autoplayer, and leaves the result screen by its home button (or quits the game after a set number of
+// runs). It only ever uses the player's input.
 #include <string_view>
 
 #include "game/ks_enums.h"
@@ -10,6 +11,11 @@ namespace game {
 
 class KSAutoplayDriver {
 public:
+    // Quits the game when the result screen of this run comes up (0: plays on).
+    int quitAfterRuns = 0;
+    // Runs that reached their result screen.
+    int runsFinished() const { return runsFinished_; }
+
     // Once before every frame.
     void BeforeFrame();
 
@@ -20,6 +26,7 @@ private:
     KSGameState lastState_ = KSGameState::None;
     double stateSince_ = 0;
     double lastClickAt_ = -1;
+    int runsFinished_ = 0;
 };
 
 }  // namespace game

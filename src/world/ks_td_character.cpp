@@ -6,6 +6,7 @@
 #include "game/ks_const.h"
 #include "world/ks_background_manager.h"
 #include "world/ks_td_coin.h"
+#include "world/ks_td_obstacle.h"
 #include "world/ks_world_flow.h"
 
 namespace game {
@@ -370,8 +371,13 @@ void KSTDCharacter::OnTriggerEnter2D(hl::Collider2D& other) {
     if (other.gameObject().layer() != KSConst::LayerObstacle) return;
     KSTDFlow& flow = KSTDFlow::Get();
     const KSGameState s = flow.currGameState();
-    if (s == KSGameState::PlayBegin || s == KSGameState::Play)
-        HL_TRACE("death", {{"cause", "obstacle"}, {"x", GetPosX()}, {"y", GetPosY()}});
+    if (s == KSGameState::PlayBegin || s == KSGameState::Play) {
+        const KSTDObstacle* obstacle = other.gameObject().GetComponent<KSTDObstacle>();
+        HL_TRACE("death", {{"cause", "obstacle"},
+                           {"obstacle", std::string(ToString(obstacle ? obstacle->obsType : KSObstacleType::None))},
+                           {"x", GetPosX()},
+                           {"y", GetPosY()}});
+    }
     flow.StartPlayDeadBeginState();
 }
 

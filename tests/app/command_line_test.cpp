@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{{"--replay", "{script}", "--autoplay"}, "", "takes no --autoplay"},
                       Refusal{{"--replay", "{script}"}, "not a record", "cannot replay"},
                       Refusal{{"--window", "540x"}, "", "--window wants"},
+                      Refusal{{"--autoplay-runs", "0", "--autoplay"}, "", "--autoplay-runs wants"},
+                      Refusal{{"--autoplay-runs", "2"}, "", "give --autoplay too"},
                       Refusal{{"--window", "-540x960"}, "", "--window wants"},
                       Refusal{{"--frames", "9223372036854775808"}, "", "--frames wants"},
                       Refusal{{"--frames", "-1"}, "", "--frames wants"},

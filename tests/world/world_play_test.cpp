@@ -109,7 +109,7 @@ TEST(WorldPlay, ObstaclesAreHarmlessForTheirFirstThreeTenths) {
     EXPECT_EQ(w.state(), KSGameState::PlayDeadBegin);
 }
 
-TEST(WorldPlay, TwoContactsInOneStepEndTheRunOnce) {
+TEST(WorldPlay, TwoContactsInOneStepEndTheRunOnceNamingTheKind) {
     worldtest::World w;
     const std::string path = testing::TempDir() + "world_twice.jsonl";
     w.StartRun();
@@ -129,12 +129,17 @@ TEST(WorldPlay, TwoContactsInOneStepEndTheRunOnce) {
     hl::Trace::Close();
     EXPECT_EQ(w.state(), KSGameState::PlayDeadBegin);
     int deaths = 0, states = 0;
+    std::string killer;
     for (const auto& e : worldtest::ReadTrace(path)) {
-        deaths += e.value("event", "") == "death";
+        if (e.value("event", "") == "death") {
+            ++deaths;
+            killer = e.value("obstacle", "");
+        }
         states += e.value("event", "") == "state";
     }
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(states, 1);
+    EXPECT_EQ(killer, "CubeStatic");  // the death names the kind that killed
 }
 
 TEST(WorldPlay, TapsReachTheCharacterOnlyInPlayBeginAndPlay) {

@@ -182,7 +182,8 @@ std::optional<RunRecord> DecodeRunRecord(std::string_view bytes, std::string& re
     if (!Finite(c.time) || !Finite(c.fixedAccumulator) || !Finite(c.fixedTime) || !Finite(c.fixedDeltaTime) ||
         !Finite(c.smoothDeltaTime) || !Finite(c.timeScale) || c.time < 0 || c.fixedAccumulator < 0 ||
         c.fixedTime < 0 || c.fixedDeltaTime <= 0 || c.timeScale < 0 || c.time > 1e9 || c.fixedTime > 1e9 ||
-        c.fixedAccumulator > 1e3 || c.fixedDeltaTime > 1e3 || c.timeScale > 100)
+        c.fixedAccumulator > 1e3 || c.fixedDeltaTime > 1 || c.timeScale > 100 || c.smoothDeltaTime < 0 ||
+        c.smoothDeltaTime > 1)  // the steps the world moves by: a frame's at most, or the world flies apart
         return refuse("the record's clock is out of range");
     if (r.score < 0) return refuse("negative score");
     if (version >= 2 && (!in.Get(r.coveredSeconds) || !Finite(r.coveredSeconds) || r.coveredSeconds < 0 || r.coveredSeconds > 1e9))

@@ -18,7 +18,7 @@ struct VerifiedReports::Pending {
     Step step = Step::AwaitRecord;
     std::string board;
     std::int64_t score = 0;
-    std::string run;
+    std::string run, start;
     hl::GameService::Done done;
     int framesLeft = RecordWaitFrames;
     std::future<std::vector<std::uint8_t>> encoded;
@@ -46,15 +46,13 @@ std::weak_ptr<VerifiedReports> VerifiedReports::Attach(hl::gameservice::RedisGam
 
 void VerifiedReports::OnRunStart() {
     runId_ = hl::gameservice::NewPlayerId();
-    announced_ = service_.isSignedIn() && service_.connection().ready();
-    if (!announced_) return;
-    service_.connection().Command({"EVAL", AnnounceScript, "1", RunStartKey(service_.playerId(), runId_),
-                                   std::to_string(RunStartKeepSeconds)},
-                                  [this, run = runId_](const Reply& r) {
-                                      if (r.ok() || run != runId_) return;
-                                      announced_ = false;
-                                      hl::LogInfo("The run's start did not reach the shared leaderboard: {}.", r.str);
-                                  });
+    startId_.clear();
+    if (!service_.isSignedIn() || !service_.connection().ready()) return;
+    service_.connection().Command(AnnounceCommand(service_.playerId(), runId_), [this, run = runId_](const Reply& r) {
+        if (run != runId_) return;  // a later run has begun
+        if (r.type == Reply::Type::String) startId_ = r.str;
+        else hl::LogInfo("The run's start did not reach the shared leaderboard: {}.", r.str);
+    });
 }
 
 void VerifiedReports::Route(std::string_view board, std::int64_t score, hl::GameService::Done done) {
@@ -62,11 +60,12 @@ void VerifiedReports::Route(std::string_view board, std::int64_t score, hl::Game
     p->board = std::string(board);
     p->score = score;
     p->run = runId_;
+    p->start = startId_;
     p->done = std::move(done);
     pending_.push_back(p);
     // Dropped, not kept for later: a score the server could not see begin cannot be verified.
     if (!service_.connection().ready()) p->dropped = "the shared leaderboard is unavailable; the report is dropped";
-    else if (!announced_ || runId_.empty()) p->dropped = "the run's start never reached the server; the report is dropped";
+    else if (startId_.empty()) p->dropped = "the run's start never reached the server; the report is dropped";
     if (!p->dropped.empty()) p->step = Pending::Step::Dropped;
 }
 
@@ -106,7 +105,8 @@ void VerifiedReports::File(const std::shared_ptr<Pending>& p) {
     const std::vector<std::uint8_t> bytes = p->encoded.get();
     if (bytes.empty()) return p->Finish(false, "the run's record could not be compressed");
     if (!service_.connection().ready()) return p->Finish(false, "the shared leaderboard is unavailable; the report is dropped");
-    Report report{p->board, service_.playerId(), p->run, replay::BuildIdentity(), p->score, std::string(bytes.begin(), bytes.end())};
+    Report report{p->board, service_.playerId(), p->run, p->start, replay::BuildIdentity(), p->score,
+                  std::string(bytes.begin(), bytes.end())};
     p->step = Pending::Step::Filing;
     service_.connection().Command(ReportCommand(report), [p](const Reply& r) {
         if (r.type != Reply::Type::String) return p->Finish(false, r.ok() ? "the server did not file the report" : r.str);

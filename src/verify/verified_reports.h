@@ -1,7 +1,7 @@
 #pragma once
 // The game's side of verified scores on the shared board (verify_protocol.h). Attached to the shared
 // service, it takes over its score reports:
-//   - at each run's first PlayBegin it announces the run to the server (a script stamps the server's time);
+//   - at each run's first PlayBegin it announces the run to the server (an entry whose id is the server's time);
 //   - ReportScore (at a PlayDeadBegin) waits for the recorder's record up to that death (the end of the same
 //     frame), encodes it on a worker thread, files it on the reports stream, then polls the result key every
 //     PollEveryFrames frames; `done` runs once a verifier has accepted (true) or rejected (false, its reason)
@@ -43,7 +43,7 @@ private:
 
     hl::gameservice::RedisGameService& service_;
     std::string runId_;
-    bool announced_ = false;  // the run's start went to the server (its reply may still be on the way)
+    std::string startId_;  // the announcement's entry id, once the server has filed it
     std::vector<std::shared_ptr<Pending>> pending_;
 };
 

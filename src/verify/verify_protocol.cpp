@@ -9,8 +9,9 @@
 namespace verify {
 
 namespace {
-constexpr std::string_view FieldBoard = "board", FieldPlayer = "player", FieldRun = "run", FieldBuild = "build",
-                           FieldScore = "score", FieldRecord = "record";
+constexpr std::string_view FieldBoard = "board", FieldPlayer = "player", FieldRun = "run", FieldStart = "start",
+                           FieldBuild = "build", FieldScore = "score", FieldRecord = "record";
+constexpr int FieldCount = 7;
 
 std::string Seconds(double s) {
     char text[32];
@@ -19,8 +20,22 @@ std::string Seconds(double s) {
 }
 }  // namespace
 
-std::string RunStartKey(std::string_view player, std::string_view run) {
-    return "hoplark:verify:run:" + std::string(player) + ":" + std::string(run);
+std::vector<std::string> AnnounceCommand(std::string_view player, std::string_view run) {
+    return {"XADD", std::string(StartsKey), "MAXLEN", "~", std::to_string(StartsCap), "*",
+            std::string(FieldPlayer), std::string(player), std::string(FieldRun), std::string(run)};
+}
+
+std::optional<std::int64_t> StartMillis(const Report& report, std::string_view entryId,
+                                        const std::vector<std::pair<std::string, std::string>>& fields) {
+    if (entryId != report.start) return std::nullopt;
+    int matched = 0;
+    for (const auto& [name, value] : fields) {
+        if (name == FieldPlayer && value == report.player) ++matched;
+        else if (name == FieldRun && value == report.run) ++matched;
+        else return std::nullopt;
+    }
+    if (matched != 2) return std::nullopt;
+    return EntryMillis(entryId);
 }
 
 std::string ResultKey(std::string_view entryId) { return "hoplark:verify:result:" + std::string(entryId); }
@@ -35,13 +50,14 @@ bool IsSafeId(std::string_view id) {
 std::vector<std::string> ReportCommand(const Report& r) {
     return {"XADD",          std::string(ReportsKey), "MAXLEN", "~", std::to_string(ReportsCap), "*",
             std::string(FieldBoard), r.board,  std::string(FieldPlayer), r.player, std::string(FieldRun),  r.run,
+            std::string(FieldStart), r.start,
             std::string(FieldBuild), r.build,  std::string(FieldScore), std::to_string(r.score),
             std::string(FieldRecord), r.record};
 }
 
 bool ParseReport(const std::vector<std::pair<std::string, std::string>>& fields, Report& out, std::string& reason) {
     out = {};
-    bool seen[6] = {};
+    bool seen[FieldCount] = {};
     std::string score;
     for (const auto& [name, value] : fields) {
         const std::string_view n = name;
@@ -53,6 +69,7 @@ bool ParseReport(const std::vector<std::pair<std::string, std::string>>& fields,
         else if (n == FieldBuild) slot = 3, into = &out.build;
         else if (n == FieldScore) slot = 4, into = &score;
         else if (n == FieldRecord) slot = 5, into = &out.record;
+        else if (n == FieldStart) slot = 6, into = &out.start;
         if (slot < 0) {
             reason = "the report has an unknown field";
             return false;
@@ -77,6 +94,10 @@ bool ParseReport(const std::vector<std::pair<std::string, std::string>>& fields,
         reason = "the report's player or run id is malformed";
         return false;
     }
+    if (!EntryMillis(out.start)) {
+        reason = "the report's start is not a stream entry id";
+        return false;
+    }
     if (out.build.size() > replay::MaxRecordText) {
         reason = "the report's build is too long";
         return false;
@@ -96,10 +117,14 @@ bool ParseReport(const std::vector<std::pair<std::string, std::string>>& fields,
 
 std::optional<std::int64_t> EntryMillis(std::string_view id) {
     const auto dash = id.find('-');
-    const std::string_view ms = id.substr(0, dash);
+    if (dash == std::string_view::npos || id.size() > 41) return std::nullopt;
+    const std::string_view ms = id.substr(0, dash), seq = id.substr(dash + 1);
     std::int64_t v = 0;
+    std::uint64_t n = 0;
     const auto [p, ec] = std::from_chars(ms.data(), ms.data() + ms.size(), v);
+    const auto [q, ec2] = std::from_chars(seq.data(), seq.data() + seq.size(), n);
     if (ms.empty() || ec != std::errc() || p != ms.data() + ms.size() || v < 0) return std::nullopt;
+    if (seq.empty() || ec2 != std::errc() || q != seq.data() + seq.size()) return std::nullopt;
     return v;
 }
 

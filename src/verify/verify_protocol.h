@@ -7,13 +7,14 @@
 //   hoplark:verify:reports             stream, one entry per report (XADD by the game), read by the
 //                                      workers' consumer group "verifiers"; deleted once its result is
 //                                      written and acknowledged
-//   hoplark:verify:run:<player>:<run>  the server's time (ms) when the run began, set once (SET NX) by a
-//                                      script that reads TIME; kept for a day
+//   hoplark:verify:starts              stream of run starts (player, run), capped: the entry's id is the
+//                                      server's time the run began, and each report names it
 //   hoplark:verify:result:<entry id>   "accepted" or "rejected: <reason>", for the game to poll; an hour
 //   hoplark:verify:rejected            capped stream of rejected reports: entry, player, score, reason, record
 //
-// An entry's time (its id) is the server's clock at the report, so the run's wall time is measured on
-// the server alone; the record's game time plus the time its world stood still must account for it.
+// An entry's time (its id) is the server's clock, so the run's wall time (start entry to report entry) is
+// measured on the server alone; the record's game time plus the time its world stood still must account
+// for it. Players need no scripts: XADD on the two streams, GET of results and the boards' reads.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,29 +26,25 @@ namespace verify {
 
 inline constexpr std::string_view ReportsKey = "hoplark:verify:reports";
 inline constexpr std::string_view RejectedKey = "hoplark:verify:rejected";
+inline constexpr std::string_view StartsKey = "hoplark:verify:starts";
 inline constexpr std::string_view GroupName = "verifiers";
 inline constexpr std::string_view AcceptedResult = "accepted";
 inline constexpr std::string_view RejectedPrefix = "rejected: ";
-inline constexpr int RunStartKeepSeconds = 86400;
 inline constexpr int ResultKeepSeconds = 3600;
 inline constexpr std::size_t ReportsCap = 100000;  // approximate (MAXLEN ~)
 inline constexpr std::size_t RejectedCap = 1000;
+inline constexpr std::size_t StartsCap = 200000;  // approximate; far more than a day's runs in flight
 
-std::string RunStartKey(std::string_view player, std::string_view run);
 std::string ResultKey(std::string_view entryId);
 
-// Sets the run's start to the server's clock, once; returns the milliseconds it holds.
-// KEYS[1] the run's start key, ARGV[1] how long it is kept (seconds).
-inline constexpr const char* AnnounceScript =
-    "local t = redis.call('TIME') "
-    "local ms = string.format('%.0f', tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)) "
-    "redis.call('SET', KEYS[1], ms, 'NX', 'EX', ARGV[1]) "
-    "return redis.call('GET', KEYS[1])";
+// The XADD that announces a run; its reply is the start's entry id, which the run's reports name.
+std::vector<std::string> AnnounceCommand(std::string_view player, std::string_view run);
 
 struct Report {
     std::string board;
     std::string player;
     std::string run;
+    std::string start;  // the announcement's entry id
     std::string build;
     std::int64_t score = 0;
     std::string record;  // the encoded run record up to the death
@@ -61,8 +58,11 @@ bool ParseReport(const std::vector<std::pair<std::string, std::string>>& fields,
 // Player and run ids: 1 to 64 of [0-9a-zA-Z_-].
 bool IsSafeId(std::string_view id);
 
-// The milliseconds of a stream entry id ("1766500000000-3").
+// The milliseconds of a stream entry id ("1766500000000-3"); nothing for anything else.
 std::optional<std::int64_t> EntryMillis(std::string_view entryId);
+// The announcement a report names, as XRANGE gives it: its time when it is the same player's same run.
+std::optional<std::int64_t> StartMillis(const Report& report, std::string_view entryId,
+                                        const std::vector<std::pair<std::string, std::string>>& fields);
 
 // Slowed-down play: the run's wall time on the server (start to report) may exceed the record's game time
 // plus covered time by PaceSlack of it plus PaceMarginSeconds (the report's trip to the server, a frame's

@@ -78,7 +78,7 @@ Verdict Judge(const Report& report, std::optional<std::int64_t> startMs, std::in
     if (record->score != report.score)
         return Reject("the claimed score " + std::to_string(report.score) + " is not the record's " + std::to_string(record->score));
     if (record->deaths == 0) return Reject("the record ends before a death");
-    if (!startMs) return Reject("the run's start was never announced to the server (or it is over a day old)");
+    if (!startMs) return Reject("the run's start was never announced to the server (or it is long gone)");
     const double played = record->PlaySeconds();
     if (std::string slow = CheckPace(played, record->coveredSeconds, *startMs, reportMs); !slow.empty()) return Reject(slow);
     // Covered time comes only with frames the world stood still in, or that the frame cap cut.
@@ -137,10 +137,10 @@ int RunVerifyWorker(const WorkerOptions& options, const std::atomic<bool>& stop)
         if (!reportMs) verdict = Reject("the report's entry id is not a time");
         else if (!ParseReport(entry.fields, report, reason)) verdict = Reject(reason);
         else {
-            const Reply start = redis.Call({"GET", RunStartKey(report.player, report.run)});
+            const Reply start = redis.Call({"XRANGE", std::string(StartsKey), report.start, report.start});
             if (!start.ok()) return;  // the server went away: the report stays pending
             std::optional<std::int64_t> startMs;
-            if (start.type == Reply::Type::String) startMs = EntryMillis(start.str);
+            for (const Entry& s : ReadEntries(start)) startMs = StartMillis(report, s.id, s.fields);
             verdict = Judge(report, startMs, *reportMs, sandbox);
         }
         if (verdict.kind == Verdict::Kind::Retry) {

@@ -94,15 +94,18 @@ TEST(VerifyRules, PaceHoldsGameTimeAgainstTheServersClock) {
     for (const Case& c : cases) {
         const std::string why =
             verify::CheckPace(c.game, c.covered, start, start + static_cast<std::int64_t>(c.wallSeconds * 1000));
-        if (!c.refusal) EXPECT_EQ(why, "") << c.what;
-        else EXPECT_NE(why.find(c.refusal), std::string::npos) << c.what << ": " << why;
+        if (!c.refusal) {
+            EXPECT_EQ(why, "") << c.what;
+        } else {
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << c.what << ": " << why;
+        }
     }
 }
 
 TEST(VerifyRules, ReportsFromAnywhereAreReadWithAReason) {
     using Fields = std::vector<std::pair<std::string, std::string>>;
-    const Fields good = {{"board", std::string(Board)}, {"player", "p1"}, {"run", "0123abcd"},
-                         {"build", "hoplark x"},       {"score", "42"},   {"record", "HLRR..."}};
+    const Fields good = {{"board", std::string(Board)}, {"player", "p1"},      {"run", "0123abcd"}, {"start", "1766500000000-0"},
+                         {"build", "hoplark x"},       {"score", "42"},     {"record", "HLRR..."}};
     auto with = [&good](const std::string& name, const std::string& value) {
         Fields f = good;
         for (auto& [n, v] : f)
@@ -126,6 +129,8 @@ TEST(VerifyRules, ReportsFromAnywhereAreReadWithAReason) {
         {with("board", "skylet.score}:all"), "board"},
         {with("player", "p1 \r\nFLUSHALL"), "malformed"},
         {with("run", ""), "malformed"},
+        {with("start", "1766500000000"), "entry id"},
+        {with("start", "-1-0"), "entry id"},
         {with("score", "-1"), "whole number"},
         {with("score", "1e9"), "whole number"},
         {with("score", "99999999999999999999"), "whole number"},
@@ -135,22 +140,6 @@ TEST(VerifyRules, ReportsFromAnywhereAreReadWithAReason) {
         EXPECT_FALSE(verify::ParseReport(fields, r, reason)) << part;
         EXPECT_NE(reason.find(part), std::string::npos) << reason;
     }
-}
-
-// A report made while the shared board cannot be reached is dropped with a failure, never kept for later.
-TEST(VerifyClient, AReportWhileUnavailableIsDropped) {
-    hl::redis::Endpoint nobody;
-    nobody.port = testsupport::FreeLoopbackPort();
-    hl::gameservice::RedisGameService service(nobody, "p1", "P");
-    service.connection().replyTimeout = std::chrono::milliseconds(300);
-    verify::VerifiedReports::Attach(service);
-    std::optional<std::string> error;
-    service.ReportScore(Board, 10, [&](bool ok, const std::string& e) { error = ok ? "" : e; });
-    EXPECT_FALSE(error) << "the completion comes in a later frame";
-    for (int i = 0; i < 5 && !error; ++i) service.Tick();
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find("not signed in"), std::string::npos) << *error;
-    EXPECT_EQ(service.connection().pending(), 0u);
 }
 
 // Test-side calls to the server: one command, its whole reply.
@@ -193,19 +182,27 @@ protected:
             std::vector<std::string>{"--verify-worker", server->url(), "--claim-after", "1"}, stem));
         return *workers.back();
     }
-    // Announces the run as the game does (the server's clock), optionally moved `earlierMs` back.
-    void Announce(const std::string& player, const std::string& run, std::int64_t earlierMs = 0) {
-        const Reply ms = Call(*redis, {"EVAL", verify::AnnounceScript, "1", verify::RunStartKey(player, run), "86400"});
-        ASSERT_EQ(ms.type, Reply::Type::String) << ms.str;
-        if (earlierMs)
-            Call(*redis, {"SET", verify::RunStartKey(player, run), std::to_string(std::stoll(ms.str) - earlierMs)});
+    // Announces the player's run as the game does; its start id is kept for the reports. A start
+    // `earlierMs` back on the server's clock can only be the stream's first entry (ids only grow).
+    void Announce(const std::string& player, std::int64_t earlierMs = 0) {
+        std::vector<std::string> command = verify::AnnounceCommand(player, "run" + player);
+        if (earlierMs) {
+            const Reply now = Call(*redis, {"TIME"});
+            ASSERT_EQ(now.elements.size(), 2u);
+            command[5] = std::to_string(std::stoll(now.elements[0].str) * 1000 - earlierMs) + "-0";
+        }
+        const Reply id = Call(*redis, command);
+        ASSERT_EQ(id.type, Reply::Type::String) << id.str;
+        starts[player] = id.str;
     }
     std::string Submit(const std::string& player, std::int64_t score, const std::string& record,
                        const std::string& build = replay::BuildIdentity()) {
-        const Reply id = Call(*redis, verify::ReportCommand({std::string(Board), player, "run" + player, build, score, record}));
+        const std::string start = starts.count(player) ? starts[player] : "1-0";
+        const Reply id = Call(*redis, verify::ReportCommand({std::string(Board), player, "run" + player, start, build, score, record}));
         EXPECT_EQ(id.type, Reply::Type::String) << id.str;
         return id.str;
     }
+    std::map<std::string, std::string> starts;
     // The result the game would poll for, once a worker has written it (empty after `seconds`).
     std::string AwaitResult(const std::string& entry, double seconds) {
         for (auto until = Clock::now() + std::chrono::duration<double>(seconds); Clock::now() < until;) {
@@ -230,10 +227,12 @@ protected:
 TEST_F(VerifyWorkers, OnlyHonestRecordsReachTheBoards) {
     const replay::RunRecord honest[] = {RecordOneLife(11, 4), RecordOneLife(12, 5), RecordOneLife(13, 4)};
     for (const auto& h : honest) ASSERT_GT(h.score, 0);
+    // This run took twice its game time by the server's clock.
+    Announce("halfspeed", static_cast<std::int64_t>(honest[2].PlaySeconds() * 2000));
 
     // Two workers; the one that takes the first report is killed in the middle of its replay.
     testsupport::GameProcess* two[] = {&StartWorker(), &StartWorker()};
-    Announce("honest0", "runhonest0");
+    Announce("honest0");
     const std::string first = Submit("honest0", honest[0].score, Bytes(honest[0]));
     pid_t taker = 0;
     for (auto until = Clock::now() + std::chrono::seconds(30); !taker && Clock::now() < until;) {
@@ -256,7 +255,7 @@ TEST_F(VerifyWorkers, OnlyHonestRecordsReachTheBoards) {
         std::int64_t claimed;
         std::string record;
         std::string build = replay::BuildIdentity();
-        std::int64_t slowerMs = 0;
+        bool announce = true;
         const char* reason;
     };
     replay::RunRecord raised = honest[1];
@@ -270,24 +269,24 @@ TEST_F(VerifyWorkers, OnlyHonestRecordsReachTheBoards) {
         }
     replay::RunRecord otherBuild = honest[2];
     otherBuild.build = "hoplark 0.9 0123456789ab";
-    const auto halfSpeedMs = static_cast<std::int64_t>(honest[2].PlaySeconds() * 2000);
+    const std::string id = replay::BuildIdentity();
     std::vector<Forged> forged = {
-        {"claimsone", honest[1].score + 1, Bytes(honest[1]), replay::BuildIdentity(), 0, "is not the record's"},
-        {"raised", raised.score, Bytes(raised), replay::BuildIdentity(), 0, "went another way"},
-        {"edited", edited.score, Bytes(edited), replay::BuildIdentity(), 0, "went another way"},
-        {"otherbuild", otherBuild.score, Bytes(otherBuild), otherBuild.build, 0, "another build"},
-        {"halfspeed", honest[2].score, Bytes(honest[2]), replay::BuildIdentity(), halfSpeedMs, "slower than real time"},
-        {"garbage", 5, "HLRR\x02\x00 not a record at all", replay::BuildIdentity(), 0, "cannot be read"},
-        {"unannounced", honest[1].score, Bytes(honest[1]), replay::BuildIdentity(), -1, "never announced"},
+        {"claimsone", honest[1].score + 1, Bytes(honest[1]), id, true, "is not the record's"},
+        {"raised", raised.score, Bytes(raised), id, true, "went another way"},
+        {"edited", edited.score, Bytes(edited), id, true, "went another way"},
+        {"otherbuild", otherBuild.score, Bytes(otherBuild), otherBuild.build, true, "another build"},
+        {"halfspeed", honest[2].score, Bytes(honest[2]), id, false, "slower than real time"},
+        {"garbage", 5, "HLRR\x02\x00 not a record at all", id, true, "cannot be read"},
+        {"unannounced", honest[1].score, Bytes(honest[1]), id, false, "never announced"},
     };
     std::vector<std::pair<std::string, std::string>> entries;  // entry, player
     for (int i = 1; i < 3; ++i) {
         const std::string player = "honest" + std::to_string(i);
-        Announce(player, "run" + player);
+        Announce(player);
         entries.emplace_back(Submit(player, honest[i].score, Bytes(honest[i])), player);
     }
     for (const Forged& f : forged) {
-        if (f.slowerMs >= 0) Announce(f.player, "run" + f.player, f.slowerMs);
+        if (f.announce) Announce(f.player);
         entries.emplace_back(Submit(f.player, f.claimed, f.record, f.build), f.player);
     }
 
@@ -317,7 +316,9 @@ TEST_F(VerifyWorkers, OnlyHonestRecordsReachTheBoards) {
         for (std::size_t i = 0; i + 1 < e.elements[1].elements.size(); i += 2)
             fields[e.elements[1].elements[i].str] = e.elements[1].elements[i + 1].str;
         reasons[fields["player"]] = fields["reason"];
-        if (fields["player"] == "edited") EXPECT_EQ(fields["record"], Bytes(edited));
+        if (fields["player"] == "edited") {
+            EXPECT_EQ(fields["record"], Bytes(edited));
+        }
     }
     EXPECT_EQ(reasons.size(), forged.size());
     for (const Forged& f : forged) EXPECT_NE(reasons[f.player].find(f.reason), std::string::npos) << f.player;
@@ -375,6 +376,34 @@ TEST_F(VerifyWorkers, TheGamesReportCompletesOnceVerified) {
     EXPECT_EQ(*outcome, "");
     ASSERT_GT(reported, 0);
     EXPECT_EQ(SortedSet(hl::gameservice::RedisGameService::AllTimeKey(Board))["gameplayer"], std::to_string(reported));
+}
+
+// A report made while the shared board cannot be reached is dropped with a failure, never kept for later.
+TEST_F(VerifyWorkers, AReportWhileTheServerIsDownIsDropped) {
+    hl::redis::Endpoint e;
+    e.port = server->port();
+    hl::gameservice::RedisGameService service(e, "downplayer", "Down");
+    service.connection().retryDelay = std::chrono::milliseconds(100);
+    bool signedIn = false;
+    service.Authenticate([&](bool ok, const std::string&) { signedIn = ok; });
+    ASSERT_TRUE(service.Drain(3000));
+    ASSERT_TRUE(signedIn);
+    const std::weak_ptr<verify::VerifiedReports> verified = verify::VerifiedReports::Attach(service);
+    verified.lock()->OnRunStart();
+    ASSERT_TRUE(service.Drain(3000));
+    server->Stop();
+    for (int i = 0; i < 500 && service.connection().ready(); ++i) {
+        service.Tick();
+        service.connection().WaitForTraffic(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(service.connection().ready());
+    std::optional<std::string> error;
+    service.ReportScore(Board, 10, [&](bool ok, const std::string& why) { error = ok ? "" : why; });
+    EXPECT_FALSE(error) << "the completion comes in a later frame";
+    service.Tick();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("dropped"), std::string::npos) << *error;
+    EXPECT_EQ(service.connection().pending(), 0u) << "nothing waits to be sent when the server is back";
 }
 
 }  // namespace

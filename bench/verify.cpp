@@ -4,6 +4,8 @@
 // The run: the built-in player climbs for `minutes`, then lets go; the record ends at that death.
 //
 // Run: bench_verify [minutes] [records] [hoplark binary]   (default 3, 10 and the build tree's own)
+// Release, on the 15-core development machine (shared): a 3-minute record takes 0.19 s in the sandbox
+// (5.2 records per second per worker), of which the child's start is about 0.05 s; in-process 0.14 s.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

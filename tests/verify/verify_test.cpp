@@ -142,6 +142,21 @@ TEST(VerifyRules, ReportsFromAnywhereAreReadWithAReason) {
     }
 }
 
+// Time claimed as paused must come with frames that stood still; a record claiming it otherwise is
+// refused before anything replays it.
+TEST(VerifyRules, PausesComeOnlyWithFramesThatStoodStill) {
+    replay::RunRecord r = RecordOneLife(31, 3);
+    r.coveredSeconds = r.PlaySeconds();  // half of a half-speed run, "paused"
+    const auto b = replay::EncodeRunRecord(r);
+    const verify::Report report{std::string(Board), "p", "run", "1-0", replay::BuildIdentity(), r.score, {b.begin(), b.end()}};
+    const std::int64_t reportMs = 1'766'500'000'000;
+    verify::ReplaySandbox sandbox("/nonexistent/hoplark", "");
+    const verify::Verdict v =
+        verify::Judge(report, reportMs - static_cast<std::int64_t>(r.PlaySeconds() * 2000), reportMs, sandbox);
+    EXPECT_EQ(v.kind, verify::Verdict::Kind::Rejected);
+    EXPECT_NE(v.reason.find("no frame of it stood still"), std::string::npos) << v.reason;
+}
+
 // Test-side calls to the server: one command, its whole reply.
 Reply Call(hl::redis::Connection& c, std::vector<std::string> args) {
     Reply out{Reply::Type::Error, "no reply", 0, {}};

@@ -215,4 +215,11 @@ HL_REGISTER_COMPONENT(KSUIFocusEffectBg);
 HL_REGISTER_COMPONENT(KSUIDialogPanel);
 HL_REGISTER_UI_METHOD(KSUIDialogPanel, OnClickClose);
 
+hl::Routine RefreshOnLanguageChange(const std::string& shownIn, std::function<void()> refresh) {
+    while (true) {
+        co_await hl::WaitForSecondsRealtime(PriceLanguageCheckSeconds);
+        if (shownIn != hl::Localization::currentLanguage()) refresh();
+    }
+}
+
 }  // namespace game

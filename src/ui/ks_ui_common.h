@@ -2,6 +2,7 @@
 // Shared widgets: the text widget with fades and number formats, the focus glow, the dialog panel,
 // and small helpers the screens share.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -95,6 +96,11 @@ public:
     void Show(std::string_view title, std::string_view message);
     void OnClickClose();
 };
+
+// Prices come from the store in the language's format: a shown price is looked at again each second
+// and `refresh` runs when the language differs from `shownIn` (which `refresh` updates).
+inline constexpr float PriceLanguageCheckSeconds = 1.0f;
+hl::Routine RefreshOnLanguageChange(const std::string& shownIn, std::function<void()> refresh);
 
 // Names of scene objects for the trace and logs.
 std::string ObjectPath(const hl::GameObject& go);

@@ -1,10 +1,12 @@
 // Audio sources on the silent backend and on SDL_mixer, and reading clips from WAV and Ogg headers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <SDL.h>
 
@@ -323,6 +325,49 @@ TEST_F(AudioSdl, NoDeviceFallsBackToTheDummyDriver) {
     EXPECT_TRUE(backend.silent());
     EXPECT_EQ(backend.driver(), "dummy");
     backend.Shutdown();
+}
+
+// The device opens on a helper thread: what is asked meanwhile is kept (the looping clip, its pause and
+// volume) or not heard (one-shots), and a device that fails to open ends on the dummy driver.
+TEST_F(AudioSdl, OpeningInTheBackgroundKeepsTheLoopingClipAskedMeanwhile) {
+    Engine engine;
+    auto music = LoadAudioClip(WriteFile("bg.wav", WavBytes(22050, 1, 2.0)));
+    auto shot = LoadAudioClip(WriteFile("tap.wav", WavBytes(22050, 1, 0.2)));
+    ASSERT_TRUE(music && shot);
+    auto* a = GameObject::Create("Music")->AddComponent<AudioSource>();
+    auto* b = GameObject::Create("Effects")->AddComponent<AudioSource>();
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        SdlAudioBackend backend;
+        backend.OpenInBackground();
+        backend.Play(*a, *music, true, 0.5f);
+        backend.PlayOneShot(*b, *shot, 1.0f);  // not heard, and no harm done
+        backend.Pause(*a);
+        if (backend.opening()) {
+            EXPECT_TRUE(backend.IsPaused(*a)) << driver;
+            EXPECT_FALSE(backend.IsPlaying(*a)) << driver;
+        }
+        for (int i = 0; i < 500 && backend.opening(); ++i) {
+            ASSERT_TRUE(backend.Poll()) << driver;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(backend.Poll()) << driver;
+        ASSERT_TRUE(backend.open()) << driver;
+        EXPECT_EQ(backend.driver(), "dummy") << driver;
+        EXPECT_TRUE(backend.IsPaused(*a)) << driver << ": the clip asked while opening started, paused";
+        backend.UnPause(*a);
+        EXPECT_TRUE(backend.IsPlaying(*a)) << driver;
+        EXPECT_FALSE(backend.IsPlaying(*b)) << driver;
+        backend.Shutdown();
+    }
+    // Closed while still opening: the helper is waited for and what it opened is closed.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlAudioBackend early;
+    early.OpenInBackground();
+    early.Play(*a, *music, true, 1.0f);
+    early.Shutdown();
+    EXPECT_FALSE(early.open());
+    EXPECT_FALSE(early.IsPlaying(*a));
 }
 
 TEST_F(AudioSdl, OneShotReachesTheMix) {

@@ -300,6 +300,20 @@ class Sounds(unittest.TestCase):
         self.assertLessEqual(abs(samples[0] - samples[-1]), steps[int(len(steps) * 0.999)])
 
 
+class CanvasOrder(unittest.TestCase):
+    """Later siblings draw above earlier ones: a panel must come after every panel it can open over."""
+
+    def test_dialogs_draw_above_the_panels_that_open_them(self):
+        with open(os.path.join(RES, "Prefabs", "UI", "Canvas.json"), encoding="utf-8") as f:
+            order = [c.get("name", c.get("prefab", "").rsplit("/", 1)[-1]) for c in json.load(f)["children"]]
+        openers = ["Settings Panel", "Language Panel", "Daily Challenge Panel", "Daily Reward Panel", "Shop Panel",
+                   "Remove Ads Panel", "Result Panel", "Home Panel"]
+        for over in ("GDPR Panel", "Dialog Panel"):
+            for under in openers:
+                self.assertLess(order.index(under), order.index(over), f"{over} must draw above {under}")
+        self.assertLess(order.index("GDPR Panel"), order.index("Dialog Panel"))
+
+
 class Reproducible(unittest.TestCase):
     def test_regenerating_reproduces_the_committed_files(self):
         fonts_ok = subprocess.run(["/usr/bin/python3", "-c", "import fontTools.subset"],

@@ -307,6 +307,69 @@ TEST_F(Draw2dText, TextQuadsAlignAndCastShadows) {
     EXPECT_FALSE(list.vertices().empty());
 }
 
+// A kept layout draws what a fresh one draws, and is made again only when one of its inputs changes.
+TEST_F(Draw2dText, KeptLayoutsShapeOnlyWhenTheirInputsChange) {
+    auto other = Font::FromFile(kLatinFont);
+    ASSERT_NE(other, nullptr);
+    struct Draw {
+        const Font* font;
+        std::string text;
+        Rect rect;
+        float size;
+        TextStyle style;
+        float pixelScale;
+    };
+    TextStyle base;
+    base.align = TextAlign::MiddleCenter;
+    base.shadow = true;
+    TextStyle spaced = base, fitted = base, overflowing = base;
+    spaced.lineSpacing = 1.5f;
+    fitted.bestFit = true;
+    overflowing.horizontalOverflow = HorizontalOverflow::Overflow;
+    const Draw first{latin.get(), "Best 120 coins", {10, 20, 300, 200}, 40, base, 1.0f};
+    // Each differs from `first` in one input; `relaid` tells whether it needs a new layout.
+    const std::pair<Draw, bool> cases[] = {
+        {first, false},
+        {{latin.get(), "Best 120 coins", {50, 80, 300, 200}, 40, base, 1.0f}, false},  // moved only
+        {{latin.get(), "Best 120 coins", {10, 20, 300, 200}, 40, base, 2.0f}, false},  // sharper glyphs only
+        {{latin.get(), "Best 121 coins", {10, 20, 300, 200}, 40, base, 1.0f}, true},
+        {{latin.get(), "Best 120 coins", {10, 20, 120, 200}, 40, base, 1.0f}, true},
+        {{latin.get(), "Best 120 coins", {10, 20, 300, 30}, 40, base, 1.0f}, true},
+        {{latin.get(), "Best 120 coins", {10, 20, 300, 200}, 44, base, 1.0f}, true},
+        {{latin.get(), "Best 120 coins", {10, 20, 300, 200}, 40, spaced, 1.0f}, true},
+        {{latin.get(), "Best 120 coins", {10, 20, 300, 200}, 40, fitted, 1.0f}, true},
+        {{latin.get(), "Best 120 coins", {10, 20, 300, 200}, 40, overflowing, 1.0f}, true},
+        {{other.get(), "Best 120 coins", {10, 20, 300, 200}, 40, base, 1.0f}, true},
+    };
+    auto draw = [](const Draw& d, TextLayoutCache* cache) {
+        CanvasDrawList list;
+        list.BeginFrame(d.pixelScale);
+        if (cache) list.AddText(d.font, d.text, d.rect, d.size, Color::White(), d.style, *cache);
+        else list.AddText(d.font, d.text, d.rect, d.size, Color::White(), d.style);
+        std::vector<float> out;
+        for (const auto& v : list.vertices()) out.insert(out.end(), {v.position.x, v.position.y, v.uv.x, v.uv.y});
+        return out;
+    };
+    for (const auto& [d, relaid] : cases) {
+        TextLayoutCache cache;
+        const std::vector<float> once = draw(first, &cache);
+        ASSERT_EQ(cache.layoutCount(), 1u);
+        EXPECT_EQ(draw(first, &cache), once) << "a second frame draws the same";
+        EXPECT_EQ(cache.layoutCount(), 1u);
+        EXPECT_EQ(draw(d, &cache), draw(d, nullptr)) << d.text << " at " << d.rect.width << "x" << d.rect.height;
+        EXPECT_EQ(cache.layoutCount(), relaid ? 2u : 1u) << d.text << " at " << d.rect.width << "x" << d.rect.height;
+    }
+    // New fallbacks or a reset atlas make every kept layout stale.
+    TextLayoutCache cache;
+    draw(first, &cache);
+    latin->SetFallbacks(latin->fallbacks());
+    EXPECT_EQ(draw(first, &cache), draw(first, nullptr));
+    EXPECT_EQ(cache.layoutCount(), 2u);
+    GlyphAtlas::Reset();
+    EXPECT_EQ(draw(first, &cache), draw(first, nullptr));
+    EXPECT_EQ(cache.layoutCount(), 3u);
+}
+
 TEST_F(Draw2dText, GlyphsRasteriseAtTheDrawableScale) {
     latin->Layout("H", 40, 0, 1, layout);
     ASSERT_EQ(layout.glyphs.size(), 1u);

@@ -1,6 +1,8 @@
 // The play world driven through its states: placement, recycling, the dead line, deaths and continues.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "world_fixture.h"
@@ -213,7 +215,7 @@ TEST(WorldPlay, ScriptedAutoplayRunShowsTheFirstFourWavesTheSameEachTime) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         worldtest::World w(KSPlayMode::UpLeftRight, 1, 2024);
         game::KSTDAutoplayer player;
-        const std::string path = testing::TempDir() + "world_autoplay.jsonl";
+        const std::string path = testing::TempDir() + "world_autoplay-" + std::to_string(::getpid()) + ".jsonl";
         hl::Trace::Open(path);
         w.StartRun();
         for (int i = 0; i < 60 * 600 && w.playManager->wave <= 4; ++i) {

@@ -401,32 +401,66 @@ void CanvasDrawList::AddRadial(Rect rect, Rect uv, Vector2 center, float startDe
     fan(boundary(span));
 }
 
-void CanvasDrawList::AddText(const Font* font, std::string_view utf8, Rect rect, float fontSize, Color color,
-                             const TextStyle& style) {
-    if (!font || utf8.empty() || fontSize <= 0) return;
-    std::uint8_t main[4];
-    PackColor(color, main);
-    if (main[3] == 0) return;
-    if (!clipStack_.empty() && !Intersects(rect, clipStack_.back()) &&
-        style.horizontalOverflow == HorizontalOverflow::Wrap && style.verticalOverflow == VerticalOverflow::Truncate)
-        return;
+TextLayoutCache::TextLayoutCache() {
+    text_.reserve(32);
+}
 
+bool TextLayoutCache::Matches(const Font* font, std::string_view utf8, Rect rect, float fontSize,
+                              const TextStyle& style) const {
+    return valid_ && generation_ == Font::layoutGeneration() && font_ == font && fontId_ == font->id() &&
+           fontSize_ == fontSize && width_ == rect.width && height_ == rect.height &&
+           horizontal_ == style.horizontalOverflow && vertical_ == style.verticalOverflow &&
+           lineSpacing_ == style.lineSpacing && bestFit_ == style.bestFit &&
+           bestFitMinSize_ == style.bestFitMinSize && std::string_view(text_) == utf8;
+}
+
+void TextLayoutCache::Remember(const Font* font, std::string_view utf8, Rect rect, float fontSize,
+                               const TextStyle& style) {
+    valid_ = true;
+    generation_ = Font::layoutGeneration();
+    font_ = font;
+    fontId_ = font->id();
+    text_.assign(utf8.data(), utf8.size());
+    fontSize_ = fontSize;
+    width_ = rect.width;
+    height_ = rect.height;
+    horizontal_ = style.horizontalOverflow;
+    vertical_ = style.verticalOverflow;
+    lineSpacing_ = style.lineSpacing;
+    bestFit_ = style.bestFit;
+    bestFitMinSize_ = style.bestFitMinSize;
+    imagesPixelSize_ = 0;
+    ++layouts_;
+}
+
+bool CanvasDrawList::TextVisible(std::string_view utf8, Rect rect, float fontSize, const TextStyle& style,
+                                 Color color, std::uint8_t* packed) const {
+    if (utf8.empty() || fontSize <= 0) return false;
+    PackColor(color, packed);
+    if (packed[3] == 0) return false;
+    return clipStack_.empty() || Intersects(rect, clipStack_.back()) ||
+           style.horizontalOverflow != HorizontalOverflow::Wrap ||
+           style.verticalOverflow != VerticalOverflow::Truncate;
+}
+
+void CanvasDrawList::LayOut(const Font* font, std::string_view utf8, Rect rect, float fontSize,
+                            const TextStyle& style, TextLayout& out) {
     const float wrap = style.horizontalOverflow == HorizontalOverflow::Wrap ? rect.width : 0.0f;
     float size = fontSize;
-    font->Layout(utf8, size, wrap, style.lineSpacing, layout_);
+    font->Layout(utf8, size, wrap, style.lineSpacing, out);
     if (style.bestFit) {
         auto fits = [&](const TextLayout& l) {
             return l.size.y <= rect.height + 0.01f && l.size.x <= rect.width + 0.01f;
         };
-        if (!fits(layout_)) {
+        if (!fits(out)) {
             // Largest whole size that fits, searched between the minimum and the asked size.
             int lo = std::max(1, static_cast<int>(std::floor(style.bestFitMinSize)));
             int hi = static_cast<int>(std::floor(fontSize)) - 1;
             int best = lo;
             while (lo <= hi) {
                 const int mid = (lo + hi) / 2;
-                font->Layout(utf8, static_cast<float>(mid), wrap, style.lineSpacing, layout_);
-                if (fits(layout_)) {
+                font->Layout(utf8, static_cast<float>(mid), wrap, style.lineSpacing, out);
+                if (fits(out)) {
                     best = mid;
                     lo = mid + 1;
                 } else {
@@ -434,31 +468,63 @@ void CanvasDrawList::AddText(const Font* font, std::string_view utf8, Rect rect,
                 }
             }
             size = static_cast<float>(best);
-            font->Layout(utf8, size, wrap, style.lineSpacing, layout_);
+            font->Layout(utf8, size, wrap, style.lineSpacing, out);
         }
     }
-    if (style.verticalOverflow == VerticalOverflow::Truncate && layout_.lineHeight > 0) {
+    if (style.verticalOverflow == VerticalOverflow::Truncate && out.lineHeight > 0) {
         // Only whole lines that fit the rect's height are kept.
-        const int fitting = static_cast<int>(std::floor((rect.height + 0.01f) / layout_.lineHeight));
-        if (fitting < static_cast<int>(layout_.lines.size())) {
-            layout_.lines.resize(static_cast<std::size_t>(std::max(0, fitting)));
-            layout_.size.y = static_cast<float>(layout_.lines.size()) * layout_.lineHeight;
+        const int fitting = static_cast<int>(std::floor((rect.height + 0.01f) / out.lineHeight));
+        if (fitting < static_cast<int>(out.lines.size())) {
+            out.lines.resize(static_cast<std::size_t>(std::max(0, fitting)));
+            out.size.y = static_cast<float>(out.lines.size()) * out.lineHeight;
         }
     }
-    if (layout_.lines.empty()) return;
+}
 
+void CanvasDrawList::AddText(const Font* font, std::string_view utf8, Rect rect, float fontSize, Color color,
+                             const TextStyle& style) {
+    std::uint8_t main[4];
+    if (!font || !TextVisible(utf8, rect, fontSize, style, color, main)) return;
+    LayOut(font, utf8, rect, fontSize, style, layout_);
+    AddTextPasses(layout_, rect, style, color, main, nullptr);
+}
+
+void CanvasDrawList::AddText(const Font* font, std::string_view utf8, Rect rect, float fontSize, Color color,
+                             const TextStyle& style, TextLayoutCache& cache) {
+    std::uint8_t main[4];
+    if (!font || !TextVisible(utf8, rect, fontSize, style, color, main)) return;
+    if (!cache.Matches(font, utf8, rect, fontSize, style)) {
+        LayOut(font, utf8, rect, fontSize, style, cache.layout_);
+        cache.Remember(font, utf8, rect, fontSize, style);
+    }
+    const TextLayout& layout = cache.layout_;
+    if (layout.lines.empty()) return;
+    // The glyph bitmaps of this pixel size, looked up once per layout and size.
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(layout.fontSize * pixelScale_)));
+    if (cache.imagesPixelSize_ != pixelSize) {
+        cache.images_.resize(layout.glyphs.size());
+        for (std::size_t i = 0; i < layout.glyphs.size(); ++i)
+            cache.images_[i] = layout.glyphs[i].font->Glyph(layout.glyphs[i].glyph, pixelSize);
+        cache.imagesPixelSize_ = pixelSize;
+    }
+    AddTextPasses(layout, rect, style, color, main, cache.images_.data());
+}
+
+void CanvasDrawList::AddTextPasses(const TextLayout& layout, Rect rect, const TextStyle& style, Color color,
+                                   const std::uint8_t* main, const GlyphImage* const* images) {
+    if (layout.lines.empty()) return;
     if (style.shadow) {
         std::uint8_t shadow[4];
         Color sc = style.shadowColor;
         sc.a *= color.a;
         PackColor(sc, shadow);
-        if (shadow[3] > 0) AddTextPass(layout_, style.shadowOffset, rect, style, shadow);
+        if (shadow[3] > 0) AddTextPass(layout, style.shadowOffset, rect, style, shadow, images);
     }
-    AddTextPass(layout_, {0, 0}, rect, style, main);
+    AddTextPass(layout, {0, 0}, rect, style, main, images);
 }
 
 void CanvasDrawList::AddTextPass(const TextLayout& layout, Vector2 offset, Rect rect, const TextStyle& style,
-                                 const std::uint8_t* color) {
+                                 const std::uint8_t* color, const GlyphImage* const* images) {
     const int a = static_cast<int>(style.align);
     const int column = a % 3, row = a / 3;
     float top = rect.y + rect.height;
@@ -472,7 +538,7 @@ void CanvasDrawList::AddTextPass(const TextLayout& layout, Vector2 offset, Rect 
         if (column == 2) x0 = rect.x + rect.width - line.width;
         for (int i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i) {
             const LaidOutGlyph& g = layout.glyphs[static_cast<std::size_t>(i)];
-            const GlyphImage* img = g.font->Glyph(g.glyph, pixelSize);
+            const GlyphImage* img = images ? images[i] : g.font->Glyph(g.glyph, pixelSize);
             if (!img || img->width == 0 || img->height == 0) continue;
             // Snap to the drawable's pixel grid so glyphs stay crisp.
             const float left = std::round((x0 + offset.x + g.x) * ps + static_cast<float>(img->bearingX)) / ps;

@@ -252,9 +252,14 @@ DefaultChain& Defaults() {
     return d;
 }
 
-std::uint16_t NextFontId() {
-    static std::uint16_t next = 0;
+std::uint32_t NextFontId() {
+    static std::uint32_t next = 0;
     return ++next;
+}
+
+std::uint64_t& LayoutGeneration() {
+    static std::uint64_t generation = 1;
+    return generation;
 }
 
 }  // namespace
@@ -263,7 +268,7 @@ struct Font::Impl {
     FT_Face face = nullptr;
     hb_font_t* hbFont = nullptr;
     float unitsPerEm = 1000.0f;
-    std::uint16_t id = 0;
+    std::uint32_t id = 0;
     std::vector<std::shared_ptr<Font>> fallbacks;
     std::string family;
     ~Impl() {
@@ -328,14 +333,21 @@ std::shared_ptr<Font> Font::Default() {
     return font;
 }
 
-void Font::SetFallbacks(std::vector<std::shared_ptr<Font>> fallbacks) { impl_->fallbacks = std::move(fallbacks); }
+void Font::SetFallbacks(std::vector<std::shared_ptr<Font>> fallbacks) {
+    impl_->fallbacks = std::move(fallbacks);
+    ++LayoutGeneration();
+}
 const std::vector<std::shared_ptr<Font>>& Font::fallbacks() const { return impl_->fallbacks; }
 
 void Font::SetDefaultFallbacks(std::vector<std::shared_ptr<Font>> fallbacks) {
     DefaultChain& d = Defaults();
     d.fonts = std::move(fallbacks);
     d.set = true;
+    ++LayoutGeneration();
 }
+
+std::uint32_t Font::id() const { return impl_->id; }
+std::uint64_t Font::layoutGeneration() { return LayoutGeneration(); }
 
 std::string Font::familyName() const { return impl_->family; }
 
@@ -471,7 +483,7 @@ void Font::Layout(std::string_view utf8, float fontSize, float wrapWidth, float 
 const GlyphImage* Font::Glyph(std::uint32_t glyphIndex, int pixelSize) const {
     if (!impl_->face || pixelSize <= 0) return nullptr;
     AtlasState& a = Atlas();
-    const std::uint64_t key = (static_cast<std::uint64_t>(impl_->id) << 48) |
+    const std::uint64_t key = (static_cast<std::uint64_t>(impl_->id & 0xFFFF) << 48) |
                               (static_cast<std::uint64_t>(pixelSize & 0xFFFF) << 32) | glyphIndex;
     if (auto it = a.glyphs.find(key); it != a.glyphs.end()) return &it->second;
 
@@ -542,6 +554,7 @@ void GlyphAtlas::Reset(int pageSize) {
     a.glyphs.clear();
     a.pageSize = std::max(16, pageSize);
     a.warnedTooLarge = false;
+    ++LayoutGeneration();
 }
 
 }  // namespace hl

@@ -250,7 +250,7 @@ void Text::Draw(CanvasDrawList& list, Rect rect, float alpha, float scale) {
         st.shadowOffset = shadow_->effectDistance * scale;
         st.shadowColor = Faded(shadow_->effectColor, alpha);
     }
-    list.AddText(f, text, rect, fontSize * scale, Faded(color, alpha), st);
+    list.AddText(f, text, rect, fontSize * scale, Faded(color, alpha), st, layoutCache_);
 }
 
 // ---- events bound from data ----

@@ -55,6 +55,7 @@ struct TextStyle {
 };
 
 class Font;
+struct GlyphImage;
 
 // One glyph after shaping and line breaking; x/y are canvas units from the layout's top-left,
 // y being the baseline (negative downwards).
@@ -83,6 +84,40 @@ struct TextLayout {
         lines.clear();
         size = {0, 0};
     }
+};
+
+// One text's finished layout (best fit and truncation applied) kept between frames: shaping and line
+// breaking run again only when the string, font, size, rect size or layout style differ from the last
+// draw's, or fonts' fallbacks or the glyph atlas were reset. Owned by whoever draws the same text each
+// frame (a Text component); the glyph bitmaps looked up for the last pixel size are kept beside it.
+class TextLayoutCache {
+public:
+    TextLayoutCache();
+    // Forgets the kept layout: the next draw lays the text out again.
+    void Invalidate() { valid_ = false; }
+    // Layouts made since the start (tests and stats).
+    std::uint64_t layoutCount() const { return layouts_; }
+
+private:
+    friend class CanvasDrawList;
+    bool Matches(const Font* font, std::string_view utf8, Rect rect, float fontSize, const TextStyle& style) const;
+    void Remember(const Font* font, std::string_view utf8, Rect rect, float fontSize, const TextStyle& style);
+
+    bool valid_ = false;
+    std::uint64_t generation_ = 0;
+    const Font* font_ = nullptr;
+    std::uint32_t fontId_ = 0;
+    std::string text_;
+    float fontSize_ = 0, width_ = 0, height_ = 0;
+    HorizontalOverflow horizontal_ = HorizontalOverflow::Wrap;
+    VerticalOverflow vertical_ = VerticalOverflow::Truncate;
+    float lineSpacing_ = 1.0f;
+    bool bestFit_ = false;
+    float bestFitMinSize_ = 0;
+    TextLayout layout_;
+    int imagesPixelSize_ = 0;  // pixel size `images_` were looked up at; 0: none yet
+    std::vector<const GlyphImage*> images_;  // per glyph of layout_
+    std::uint64_t layouts_ = 0;
 };
 
 // A glyph rasterised into a page of the shared glyph atlas (pixels, first row at the bottom).
@@ -118,6 +153,11 @@ public:
     // Size of the laid-out text; wrapWidth <= 0 means no wrapping.
     Vector2 Measure(std::string_view utf8, float fontSize, float wrapWidth = 0.0f) const;
     void Layout(std::string_view utf8, float fontSize, float wrapWidth, float lineSpacing, TextLayout& out) const;
+    // Unique among the fonts loaded in this run (a freed font's address may come back; its id does not).
+    std::uint32_t id() const;
+    // Changes whenever a laid-out text may come out differently for the same inputs (fallbacks set,
+    // glyph atlas reset): kept layouts from before are stale.
+    static std::uint64_t layoutGeneration();
     // The glyph rasterised at a pixel size, built on first use; nullptr for glyphs without ink.
     const GlyphImage* Glyph(std::uint32_t glyphIndex, int pixelSize) const;
 
@@ -174,6 +214,9 @@ public:
     void AddRawImage(const Texture2D* texture, Rect rect, Rect uv = {0, 0, 1, 1}, Color tint = Color::White());
     void AddText(const Font* font, std::string_view utf8, Rect rect, float fontSize, Color color,
                  const TextStyle& style = {});
+    // The same, laid out again only when `cache` holds another text's or another size's layout.
+    void AddText(const Font* font, std::string_view utf8, Rect rect, float fontSize, Color color,
+                 const TextStyle& style, TextLayoutCache& cache);
 
     // Rectangular clipping; nested clips intersect.
     void PushClip(Rect rect);
@@ -197,8 +240,15 @@ private:
     void AddTiled(const Sprite& sprite, Rect rect, Rect uvAll, const std::uint8_t* color);
     void AddFilled(Rect rect, Rect uv, const ImageFill& fill, const std::uint8_t* color);
     void AddRadial(Rect rect, Rect uv, Vector2 center, float startDeg, float sweepDeg, const std::uint8_t* color);
+    // The finished layout (best fit, truncation) of one text into `out`.
+    static void LayOut(const Font* font, std::string_view utf8, Rect rect, float fontSize, const TextStyle& style,
+                       TextLayout& out);
+    bool TextVisible(std::string_view utf8, Rect rect, float fontSize, const TextStyle& style, Color color,
+                     std::uint8_t* packed) const;
+    void AddTextPasses(const TextLayout& layout, Rect rect, const TextStyle& style, Color color,
+                       const std::uint8_t* main, const GlyphImage* const* images);
     void AddTextPass(const TextLayout& layout, Vector2 origin, Rect rect, const TextStyle& style,
-                     const std::uint8_t* color);
+                     const std::uint8_t* color, const GlyphImage* const* images);
     void PackColor(Color c, std::uint8_t* out) const;
 
     std::vector<CanvasVertex> vertices_;

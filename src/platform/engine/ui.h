@@ -193,10 +193,12 @@ public:
     void Bind(FieldBinder& f) override;
     void Draw(CanvasDrawList& list, Rect rect, float alpha, float scale) override;
     void Awake() override;
+    const TextLayoutCache& layoutCache() const { return layoutCache_; }
 
 private:
     Shadow* shadow_ = nullptr;
     bool shadowLooked_ = false;
+    TextLayoutCache layoutCache_;  // shaped again only when the text, font, size or rect change
 };
 
 // ---- interaction ----

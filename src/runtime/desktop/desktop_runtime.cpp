@@ -125,7 +125,7 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
     const bool canvasReady = canvas.Init();
 #endif
 #ifdef HL_HAS_SDL_AUDIO
-    InstallSdlAudio();
+    InstallSdlAudio();  // the device opens on a helper thread while the first frames are made
 #endif
 
     PlatformState& platform = Platform();
@@ -274,6 +274,9 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
                 SDL_RaiseWindow(gl.window);
             }
             if (!script.Update(Time::unscaledTime(), engine)) break;
+#ifdef HL_HAS_SDL_AUDIO
+            PollSdlAudio();
+#endif
             if (hooks.beforeFrame) hooks.beforeFrame();
             engine.Frame(hooks.frameStep ? hooks.frameStep(dt) : dt);
             if (hooks.afterFrame) hooks.afterFrame();

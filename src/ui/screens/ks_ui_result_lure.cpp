@@ -20,7 +20,6 @@ namespace game {
 namespace {
 
 constexpr float ContainerFadeSeconds = 0.3f;
-constexpr float PriceLanguageCheckSeconds = 1.0f;
 constexpr float CheckBuySeconds = 0.5f;
 constexpr float PulseStartDelay = 1.0f;
 constexpr float PulseUpSeconds = 0.3f;
@@ -226,10 +225,7 @@ hl::Routine KSUIResultLureRemoveAdsContainer::EnuFocus() {
 }
 
 hl::Routine KSUIResultLureRemoveAdsContainer::EnuUpdateLocalize() {
-    while (true) {
-        co_await hl::WaitForSecondsRealtime(PriceLanguageCheckSeconds);
-        if (currLanguage != hl::Localization::currentLanguage()) UpdatePrice();
-    }
+    return RefreshOnLanguageChange(currLanguage, [this] { UpdatePrice(); });
 }
 
 hl::Routine KSUIResultLureRemoveAdsContainer::EnuCheckBuy() {
@@ -308,10 +304,7 @@ hl::Routine KSUIResultLureIAPCoinContainer::EnuFocus() {
 }
 
 hl::Routine KSUIResultLureIAPCoinContainer::EnuUpdateLocalize() {
-    while (true) {
-        co_await hl::WaitForSecondsRealtime(PriceLanguageCheckSeconds);
-        if (currLanguage != hl::Localization::currentLanguage()) UpdatePrice();
-    }
+    return RefreshOnLanguageChange(currLanguage, [this] { UpdatePrice(); });
 }
 
 void KSUIResultLureIAPCoinContainer::OnClickBuyIAP() {

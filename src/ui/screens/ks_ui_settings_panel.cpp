@@ -82,10 +82,7 @@ void KSUISettingRemoveAdsBtn::UpdatePrice() {
 }
 
 hl::Routine KSUISettingRemoveAdsBtn::EnuUpdateLocalize() {
-    while (true) {
-        co_await hl::WaitForSecondsRealtime(1.0f);
-        if (hl::Localization::currentLanguage() != currLanguage) UpdatePrice();
-    }
+    return RefreshOnLanguageChange(currLanguage, [this] { UpdatePrice(); });
 }
 
 void KSUISettingRemoveAdsBtn::OnClick() {

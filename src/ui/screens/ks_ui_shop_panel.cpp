@@ -14,7 +14,6 @@ namespace game {
 
 namespace {
 
-constexpr float PriceLanguageCheckSeconds = 1.0f;
 constexpr float VideoCheckSeconds = 1.0f;
 constexpr float VideoRecheckAfterTapSeconds = 3.0f;
 constexpr float FocusBlinkSeconds = 0.6f;
@@ -112,10 +111,7 @@ void KSUIShopBuyCoinContainer::UpdatePrice() {
 }
 
 hl::Routine KSUIShopBuyCoinContainer::EnuUpdateLocalize() {
-    while (true) {
-        co_await hl::WaitForSecondsRealtime(PriceLanguageCheckSeconds);
-        if (currLanguage != hl::Localization::currentLanguage()) UpdatePrice();
-    }
+    return RefreshOnLanguageChange(currLanguage, [this] { UpdatePrice(); });
 }
 
 void KSUIShopCoinRewardVideoBtn::Awake() {
@@ -206,10 +202,7 @@ void KSUIRemoveAdsPanel::UpdatePrice() {
 }
 
 hl::Routine KSUIRemoveAdsPanel::EnuUpdateLocalize() {
-    while (true) {
-        co_await hl::WaitForSecondsRealtime(PriceLanguageCheckSeconds);
-        if (currLanguage != hl::Localization::currentLanguage()) UpdatePrice();
-    }
+    return RefreshOnLanguageChange(currLanguage, [this] { UpdatePrice(); });
 }
 
 void KSUIRemoveAdsPanel::Hide(bool removeShownScenePanelStack) {

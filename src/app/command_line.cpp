@@ -86,6 +86,12 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
                    "Write the data folder's analytics events to FILE as JSON lines, then stop (default: none)");
     app.add_option("--leaderboard", o.leaderboardUrl,
                    "Shared leaderboard server, redis://host:port; password from the config file (default: the settings' choice)");
+    app.add_option("--verify-worker", o.verifyWorkerUrl,
+                   "Verify the shared board's reports by replaying their records, redis://host:port; password from the "
+                   "leaderboard's config file (default: off)");
+    double claimAfter = 60;
+    auto* claimOpt = app.add_option("--claim-after", claimAfter,
+                                    "A verifier takes over a report another one left unfinished after S seconds (default: 60)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -182,6 +188,17 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
         message = "hoplark: --from-reminder wants a reminder number, got \"" + o.fromReminder + "\"";
         return std::nullopt;
     }
+    if (claimOpt->count() > 0) {
+        if (!std::isfinite(claimAfter) || claimAfter < 0.05 || claimAfter > 86400) {
+            message = "hoplark: --claim-after wants seconds from 0.05 to 86400";
+            return std::nullopt;
+        }
+        if (o.verifyWorkerUrl.empty()) {
+            message = "hoplark: --claim-after goes with --verify-worker";
+            return std::nullopt;
+        }
+    }
+    o.claimAfterSeconds = claimAfter;
     if (!o.replayFile.empty() && (o.autoplay || !o.scriptFile.empty() || o.deliverReminders)) {
         message = "hoplark: --replay plays the record's own taps; it takes no --autoplay, --script or --deliver-reminders";
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include "app/install_paths.h"
 #include "app/deliver_reminders.h"
 #include "app/play_replay.h"
+#include "app/verify_worker_command.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
 #include "game/ks_autoplay_driver.h"
@@ -31,6 +32,7 @@
 #include "runtime/desktop/desktop_runtime.h"
 #include "runtime/headless/headless_runtime.h"
 #include "runtime/headless/script.h"
+#include "verify/verified_reports.h"
 
 namespace {
 
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     }
     // A replay reads only its record: no saves, no data folder.
     if (!options->replayFile.empty()) return hl::PlayReplay(*options);
+    if (!options->verifyWorkerUrl.empty()) return hl::RunVerifyWorkerCommand(*options);
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec || !std::filesystem::is_directory(options->dataDir)) {
@@ -187,9 +190,19 @@ int main(int argc, char** argv) {
     replay::BestRuns bestRuns(options->dataDir);
     replay::RunRecorder recorder;
     recorder.onRunFinished = [&bestRuns](const replay::RunRecord& run) { bestRuns.Offer(run); };
+    // On the shared board a score counts only once a verifier has replayed its record.
+    std::weak_ptr<verify::VerifiedReports> verified;
+    recorder.onRunStart = [&verified] {
+        if (auto v = verified.lock()) v->OnRunStart();
+    };
+    recorder.onDeath = [&verified](const replay::RunRecord& run) {
+        if (auto v = verified.lock()) v->OnDeath(run);
+    };
     hl::RuntimeHooks hooks;
-    hooks.boot = [&recorder](const hl::RunOptions& o) {
+    hooks.boot = [&recorder, &verified](const hl::RunOptions& o) {
         game::Boot(o);
+        if (auto* shared = dynamic_cast<hl::gameservice::RedisGameService*>(&hl::GameServices::Current()))
+            verified = verify::VerifiedReports::Attach(*shared);
         recorder.Attach();
         // --lang wins over the language stored by an earlier launch.
         if (o.language && !hl::Localization::SetCurrentLanguage(*o.language))

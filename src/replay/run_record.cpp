@@ -95,6 +95,7 @@ std::vector<std::uint8_t> EncodeRunRecord(const RunRecord& r) {
     w.Put(r.clock.timeScale);
     w.Put<std::int64_t>(r.score);
     w.Put<std::uint32_t>(r.deaths);
+    w.Put<double>(r.coveredSeconds);
     w.Put<std::uint32_t>(static_cast<std::uint32_t>(r.begins.size()));
     for (const RecordedBegin& b : r.begins) {
         w.Put<std::uint32_t>(b.frame);
@@ -145,7 +146,7 @@ std::optional<RunRecord> DecodeRunRecord(std::string_view bytes, std::string& re
     std::uint32_t bodySize = 0;
     std::memcpy(&version, bytes.data() + 4, 2);
     std::memcpy(&bodySize, bytes.data() + 6, 4);
-    if (version != RunRecordVersion)
+    if (version != RunRecordVersion && version != 1)
         return refuse("record version " + std::to_string(version) + ", this game reads version " +
                       std::to_string(RunRecordVersion));
     if (bodySize > MaxRecordBodyBytes) return refuse("the record claims a body of " + std::to_string(bodySize) + " bytes");
@@ -181,9 +182,12 @@ std::optional<RunRecord> DecodeRunRecord(std::string_view bytes, std::string& re
     if (!Finite(c.time) || !Finite(c.fixedAccumulator) || !Finite(c.fixedTime) || !Finite(c.fixedDeltaTime) ||
         !Finite(c.smoothDeltaTime) || !Finite(c.timeScale) || c.time < 0 || c.fixedAccumulator < 0 ||
         c.fixedTime < 0 || c.fixedDeltaTime <= 0 || c.timeScale < 0 || c.time > 1e9 || c.fixedTime > 1e9 ||
-        c.fixedAccumulator > 1e3 || c.fixedDeltaTime > 1e3 || c.timeScale > 100)
+        c.fixedAccumulator > 1e3 || c.fixedDeltaTime > 1 || c.timeScale > 100 || c.smoothDeltaTime < 0 ||
+        c.smoothDeltaTime > 1)  // the steps the world moves by: a frame's at most, or the world flies apart
         return refuse("the record's clock is out of range");
     if (r.score < 0) return refuse("negative score");
+    if (version >= 2 && (!in.Get(r.coveredSeconds) || !Finite(r.coveredSeconds) || r.coveredSeconds < 0 || r.coveredSeconds > 1e9))
+        return refuse("the record's covered time is missing or out of range");
 
     std::uint32_t beginCount = 0;
     if (!in.Get(beginCount)) return refuse("the record ends before its PlayBegins");

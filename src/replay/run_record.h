@@ -6,7 +6,8 @@
 // at the first PlayBegin, the random state and jump direction at every PlayBegin (continues included: the
 // result screen draws in between), and per frame the scaled time step, the taps that reached the play world
 // (before or after that frame's physics) and the game state the frame ended in when it changed (and whether
-// it changed before the frame began or during it).
+// it changed before the frame began or during it); and the real time the run's world stood still, so a
+// verifier can hold the record's game time against the wall clock.
 //
 // On disk (EncodeRunRecord): "HLRR", a little-endian u16 version, the u32 size of the body, then the body
 // as one zstd frame. DecodeRunRecord reads records from anywhere: every size is bounded and every value
@@ -24,7 +25,7 @@
 
 namespace replay {
 
-inline constexpr std::uint16_t RunRecordVersion = 1;
+inline constexpr std::uint16_t RunRecordVersion = 2;  // 1 had no covered time; still read
 inline constexpr std::size_t MaxRecordBytes = 4u << 20;       // compressed, as read from a file
 inline constexpr std::size_t MaxRecordBodyBytes = 16u << 20;  // decompressed
 inline constexpr std::size_t MaxRecordFrames = 1u << 22;      // about 19 hours at 60 frames a second
@@ -67,6 +68,9 @@ struct RunRecord {
     // What the run gave, for the record's list and to check a replay against.
     std::int64_t score = 0;
     std::uint32_t deaths = 0;
+    // Real seconds beyond the frames' scaled steps: paused, covered by a sheet or an advert, in the
+    // background, or cut off by the engine's cap on one frame.
+    double coveredSeconds = 0;
     std::vector<RecordedBegin> begins;
     std::vector<RecordedFrame> frames;
 

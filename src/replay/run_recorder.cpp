@@ -54,7 +54,9 @@ void RunRecorder::OnPlayBegin() {
         record_.clock = hl::Time::CaptureClock();
         record_.score = 0;
         record_.deaths = 0;
+        record_.coveredSeconds = 0;
         current_ = {};
+        if (onRunStart) onRunStart();
     }
     if (record_.begins.size() >= MaxRecordBegins) {
         unreplayable_ = true;
@@ -101,13 +103,16 @@ void RunRecorder::OnFrameEnd() {
     }
     current_.step = hl::Time::deltaTime();
     if (!(current_.step >= 0 && current_.step <= MaxFrameStep)) unreplayable_ = true;
+    // Wall time the world did not move through: a pause, a cover, the background, a stall past the cap.
+    if (const double real = hl::Time::unscaledDeltaTime(); real > current_.step) record_.coveredSeconds += real - current_.step;
     if (state != lastState_) {
         if (current_.endState != KSGameState::None && current_.endState != state)
             unreplayable_ = true;  // two timed states in one frame: a record holds one
         current_.endState = state;
         current_.stateBeforeFrame = false;
     }
-    if (InLife(lastState_) && !InLife(state)) {
+    const bool died = InLife(lastState_) && !InLife(state);
+    if (died) {
         ++record_.deaths;
         record_.score = flow.GetCurrentScore();
     }
@@ -115,6 +120,7 @@ void RunRecorder::OnFrameEnd() {
     if (record_.frames.size() >= MaxRecordFrames) unreplayable_ = true;
     else record_.frames.push_back(current_);
     current_ = {};
+    if (died && !unreplayable_ && onDeath) onDeath(record_);
     if (LeftForHome(state)) Finish();
 }
 

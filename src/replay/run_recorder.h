@@ -28,6 +28,9 @@ public:
     bool recording() const { return recording_; }
 
     std::function<void(const RunRecord&)> onRunFinished;
+    // A run's first PlayBegin (a new record opens), and each death with the record up to its frame.
+    std::function<void()> onRunStart;
+    std::function<void(const RunRecord&)> onDeath;
 
     void OnPlayBegin() override;
     void OnTap(bool right) override;

@@ -43,6 +43,8 @@ struct RunOptions {
     std::string fromReminder;            // launched by a tap on this reminder
     bool deliverReminders = false;       // show the reminders that are due, then exit
     std::string replayFile;              // play this run record back instead of the game
+    std::string verifyWorkerUrl;         // redis://host:port: verify the shared board's reports instead of playing
+    double claimAfterSeconds = 60;       // a verifier takes over another's unfinished report after this long
 };
 
 }  // namespace hl

@@ -25,6 +25,7 @@ replay::RunRecord SampleRecord() {
     r.clock = {12.5, 0.004, 12.48, 0.02f, 1.0f / 60, 1.0f};
     r.score = 42;
     r.deaths = 2;
+    r.coveredSeconds = 12.25;
     r.begins = {{0, {1, 2, 3, 4}, -1.0f}, {500, {5, 6, 7, 8}, 1.0f}};
     r.frames.resize(900);
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
@@ -77,6 +78,7 @@ TEST(RunRecordFormat, RoundTripKeepsEveryField) {
     EXPECT_EQ(back->characterName, "Monster04");
     EXPECT_EQ(back->tailName, "Tail02");
     EXPECT_EQ(back->clock.time, 12.5);
+    EXPECT_EQ(back->coveredSeconds, 12.25);
     EXPECT_EQ(back->clock.fixedAccumulator, 0.004);
     EXPECT_EQ(back->score, 42);
     EXPECT_EQ(back->deaths, 2u);

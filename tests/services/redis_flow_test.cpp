@@ -1,9 +1,11 @@
 // Two players on one shared board, as the game runs them: two data folders play one short run each
 // headless against the same redis-server, then the first plays again. Each sees the other in the
-// weekly top four and its own rank on the bar (both in the trace).
+// weekly top four and its own rank on the bar (both in the trace), once a verifier has replayed the runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -45,8 +47,11 @@ TEST(SharedBoardFlow, TwoDataFoldersSeeEachOtherOnOneServer) {
         std::ofstream script(dir / "run.txt");
         script << "t=3 click Main/UI/Home Panel/Play Btn\n"
                   "t=6.5 tap 540 1100\n"  // one jump, then the fall ends the run
-                  "t=16 quit\n";
+                  "t=120 quit\n";         // headless, the verifier's answer comes well before (in real time)
     }
+    testsupport::GameProcess verifier({"--verify-worker", server.url()}, dir / "verifier");
+    for (int i = 0; i < 500 && verifier.out().find("taking reports") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     auto play = [&](const std::string& who, int seed, int round) {
         const auto trace = dir / (who + std::to_string(round) + ".jsonl");
         testsupport::GameProcess game({"--headless", "--data-dir", (dir / who).string(), "--seed", std::to_string(seed),

@@ -1,6 +1,8 @@
-// Fuzz targets for the two readers of outside text: input scripts and scene/template data.
+// Fuzz targets for the readers of outside input: input scripts, scene/template data, and run records (the
+// shared board's verifiers replay records from anyone).
 // Built with clang and -DHOPLARK_FUZZ=ON they are libFuzzer targets; otherwise mutate_driver.cpp drives them.
-// HOPLARK_FUZZ_SCENE picks the scene loader, else the script parser.
+// HOPLARK_FUZZ_SCENE picks the scene loader, HOPLARK_FUZZ_RECORD the record reader and player, else the
+// script parser.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,15 @@
 #include "platform/engine.h"
 #include "platform/save_file.h"
 #include "runtime/headless/script.h"
+
+#ifdef HOPLARK_FUZZ_RECORD
+#include <cstring>
+
+#include <zstd.h>
+
+#include "replay/run_player.h"
+#include "replay/run_record.h"
+#endif
 
 namespace {
 
@@ -61,6 +72,41 @@ void LoadScene(const std::uint8_t* data, std::size_t size) {
     }
     hl::Resources::UnloadUnusedAssets();
 }
+#elif defined(HOPLARK_FUZZ_RECORD)
+// The input is a record's body (what the zstd frame holds), so mutations reach the reader's checks rather
+// than the decompressor's; input that starts like a whole record is read as one too. A record the reader
+// takes is played for a few seconds, as a verifier's replay would play it.
+void ReadAndPlayRecord(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        spdlog::set_level(spdlog::level::off);
+        hl::Resources::SetRoot(HOPLARK_RESOURCE_DIR);
+        return true;
+    }();
+    (void)quiet;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::string reason;
+    if (input.substr(0, 4) == "HLRR") (void)replay::DecodeRunRecord(input, reason);
+    std::string whole(10 + ZSTD_compressBound(size), '\0');
+    const std::uint16_t version = replay::RunRecordVersion;
+    const auto bodySize = static_cast<std::uint32_t>(size);
+    std::memcpy(whole.data(), "HLRR", 4);
+    std::memcpy(whole.data() + 4, &version, 2);
+    std::memcpy(whole.data() + 6, &bodySize, 4);
+    whole.resize(10 + ZSTD_compress(whole.data() + 10, whole.size() - 10, data, size, 1));
+    const std::optional<replay::RunRecord> record = replay::DecodeRunRecord(whole, reason);
+    if (!record) {
+        if (reason.empty()) std::abort();  // a refusal always says why
+        return;
+    }
+    {
+        hl::Engine engine;
+        replay::RunPlayer player(*record);
+        if (player.Start(reason))
+            for (int i = 0; i < 600 && player.Step(); ++i) {
+            }
+    }
+    hl::Resources::UnloadUnusedAssets();
+}
 #else
 void ParseScript(const std::uint8_t* data, std::size_t size) {
     std::string error;
@@ -74,6 +120,8 @@ void ParseScript(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
 #ifdef HOPLARK_FUZZ_SCENE
     LoadScene(data, size);
+#elif defined(HOPLARK_FUZZ_RECORD)
+    ReadAndPlayRecord(data, size);
 #else
     ParseScript(data, size);
 #endif

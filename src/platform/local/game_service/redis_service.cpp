@@ -45,8 +45,14 @@ const std::string& RedisGameService::playerId() {
     return playerId_;
 }
 
+void RedisGameService::RouteReports(ReportRoute route, std::function<void()> tick) {
+    route_ = std::move(route);
+    routeTick_ = std::move(tick);
+}
+
 void RedisGameService::Tick() {
     connection_.Poll();
+    if (routeTick_) routeTick_();
     DesktopGameService::Tick();
 }
 
@@ -92,6 +98,10 @@ void RedisGameService::ReportScore(std::string_view boardId, std::int64_t score,
     if (!RequireSignIn(fail)) return;
     if (score < 0) {
         queue_.Post([fail]() mutable { fail("a score cannot be negative"); });
+        return;
+    }
+    if (route_) {
+        route_(boardId, score, std::move(done));
         return;
     }
     const std::string value = std::to_string(score);

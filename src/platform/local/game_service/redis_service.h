@@ -43,6 +43,11 @@ public:
     std::string localAlias() override { return aliasOverride_.empty() ? local_.localAlias() : aliasOverride_; }
     bool SetLocalAlias(std::string_view alias) override;
 
+    // Reports that go another way (the verifier's: a score reaches the boards only through its run's
+    // record): ReportScore hands each on instead of writing the boards, and `tick` runs in every Tick.
+    using ReportRoute = std::function<void(std::string_view boardId, std::int64_t score, Done done)>;
+    void RouteReports(ReportRoute route, std::function<void()> tick);
+
     void Tick() override;
     bool idle() const override { return connection_.idle(); }
     redis::Connection& connection() { return connection_; }
@@ -63,6 +68,8 @@ private:
     std::string playerId_;
     std::string aliasOverride_;
     bool signedIn_ = false;
+    ReportRoute route_;
+    std::function<void()> routeTick_;
 };
 
 inline constexpr std::string_view ConfigFileName = "leaderboard.json";

@@ -1,0 +1,103 @@
+// The verifier's pace: how many records one worker judges per second (decode, checks, and the replay in
+// its sandboxed child process, `hoplark --headless --replay`), for a run of `minutes` of play, against
+// the same replay in this process (what the sandbox costs).
+// The run: the built-in player climbs for `minutes`, then lets go; the record ends at that death.
+//
+// Run: bench_verify [minutes] [records] [hoplark binary]   (default 3, 10 and the build tree's own)
+// Release, on the 15-core development machine (shared): a 3-minute record takes 0.19 s in the sandbox
+// (5.2 records per second per worker), of which the child's start is about 0.05 s; in-process 0.14 s.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "../tests/world/world_fixture.h"
+#include "replay/run_player.h"
+#include "replay/run_recorder.h"
+#include "verify/verify_worker.h"
+
+namespace {
+using game::KSGameState;
+using Clock = std::chrono::steady_clock;
+
+bool InLife(KSGameState s) { return s == KSGameState::PlayBegin || s == KSGameState::Play; }
+
+struct GameLikeWorld : worldtest::World {
+    GameLikeWorld() : World(game::KSPlayMode::UpOneTap, 1, 3) {
+        hl::GameObject* managers = hl::Scene::Find("Managers");
+        if (auto* host = managers->GetComponent<game::KSTDLocalFlowHost>()) host->SetEnabled(false);
+        ticker = managers->AddComponent<hl::Component>();
+    }
+    void Frame(game::KSTDAutoplayer* player = nullptr) {
+        ticker->Invoke("Tick", 0, [this] { flow.Tick(); });
+        if (player) player->BeforeFrame();
+        engine.Frame(1.0 / 60);
+    }
+    hl::Component* ticker = nullptr;
+};
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double minutes = argc > 1 ? std::atof(argv[1]) : 3.0;
+    const int records = argc > 2 ? std::atoi(argv[2]) : 10;
+    const std::string program = argc > 3 ? argv[3] : HOPLARK_GAME_BINARY;
+    hl::Resources::SetRoot(HOPLARK_RESOURCE_DIR);
+    replay::RunRecord record;
+    {
+        GameLikeWorld w;
+        replay::RunRecorder recorder;
+        recorder.onDeath = [&record](const replay::RunRecord& r) {
+            if (record.deaths == 0) record = r;
+        };
+        recorder.Attach();
+        w.flow.StartHomeBeginState();
+        for (int i = 0; i < 30; ++i) w.Frame();
+        w.flow.StartHomeEndState();
+        for (int i = 0; i < 21; ++i) w.Frame();
+        game::KSTDAutoplayer player;
+        for (int i = 0; i < minutes * 3600 && InLife(w.state()); ++i) w.Frame(&player);
+        for (int i = 0; i < 3600 && InLife(w.state()); ++i) w.Frame();
+        recorder.Detach();
+    }
+    if (record.deaths == 0) {
+        std::printf("no death was recorded\n");
+        return 1;
+    }
+    const auto encoded = replay::EncodeRunRecord(record);
+    const verify::Report report{"skylet.score", "bench", "run", "1-0", replay::BuildIdentity(), record.score,
+                                std::string(encoded.begin(), encoded.end())};
+    std::printf("record: %.2f min of play, score %lld, %zu bytes\n", record.PlaySeconds() / 60,
+                static_cast<long long>(record.score), encoded.size());
+
+    // The server saw the run begin exactly as long ago as it was played.
+    const std::int64_t reportMs = 1'766'500'000'000;
+    const std::int64_t startMs = reportMs - static_cast<std::int64_t>(record.PlaySeconds() * 1000);
+    verify::ReplaySandbox sandbox(program, HOPLARK_RESOURCE_DIR);
+    int accepted = 0;
+    auto start = Clock::now();
+    for (int i = 0; i < records; ++i) {
+        const verify::Verdict v = verify::Judge(report, startMs, reportMs, sandbox);
+        if (!v.accepted() && i == 0) std::printf("rejected: %s\n", v.reason.c_str());
+        accepted += v.accepted();
+    }
+    const double sandboxed = Seconds(start);
+    std::printf("sandboxed (child process): %d of %d accepted in %.2f s: %.2f records per second per worker, %.3f s each\n",
+                accepted, records, sandboxed, records / sandboxed, sandboxed / records);
+
+    start = Clock::now();
+    int matched = 0;
+    for (int i = 0; i < records; ++i) {
+        hl::Engine engine;
+        replay::RunPlayer player(record);
+        std::string reason;
+        if (!player.Start(reason)) return 1;
+        const replay::ReplayResult r = player.PlayToEnd();
+        if (!r.Matches(record) && i == 0) std::printf("in this process it went another way: %s\n", r.divergence.c_str());
+        matched += r.Matches(record);
+    }
+    const double inProcess = Seconds(start);
+    std::printf("the same replay in this process: %d of %d as the run gave, %.3f s each; the child costs %.3f s more per record\n",
+                matched, records, inProcess / records, (sandboxed - inProcess) / records);
+    return accepted == records ? 0 : 1;
+}

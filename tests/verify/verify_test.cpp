@@ -1,0 +1,424 @@
+// Scores verified by replay on the shared board: the pace rule, reports from anywhere, and workers on a
+// real redis-server that replay honest and forged records, one of them killed in the middle of a replay.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "../support/redis_server.h"
+#include "../support/run_game.h"
+#include "../world/world_fixture.h"
+#include "platform/local/game_service/redis_service.h"
+#include "replay/run_recorder.h"
+#include "verify/verified_reports.h"
+#include "verify/verify_protocol.h"
+#include "verify/verify_worker.h"
+
+namespace {
+
+using game::KSGameState;
+using hl::redis::Reply;
+using Clock = std::chrono::steady_clock;
+constexpr std::string_view Board = "skylet.score";
+
+bool InLife(KSGameState s) { return s == KSGameState::PlayBegin || s == KSGameState::Play; }
+
+// The world under its stand-in flow, whose timers run among the frame's delayed calls as the game's do.
+struct GameLikeWorld : worldtest::World {
+    explicit GameLikeWorld(std::uint64_t seed) : World(game::KSPlayMode::UpOneTap, 1, seed) {
+        hl::GameObject* managers = hl::Scene::Find("Managers");
+        if (auto* host = managers->GetComponent<game::KSTDLocalFlowHost>()) host->SetEnabled(false);
+        ticker = managers->AddComponent<hl::Component>();
+    }
+    void Frame(game::KSTDAutoplayer* player = nullptr) {
+        ticker->Invoke("Tick", 0, [this] { flow.Tick(); });
+        if (player) player->BeforeFrame();
+        engine.Frame(1.0 / 60);
+    }
+    // Home, the built-in player for `lifeSeconds`, then it lets go until the life ends; `eachFrame` runs
+    // after every frame.
+    template <typename F>
+    void PlayOneLife(double lifeSeconds, F eachFrame) {
+        flow.StartHomeBeginState();
+        for (int i = 0; i < 30; ++i) Frame(), eachFrame();
+        flow.StartHomeEndState();
+        for (int i = 0; i < 21; ++i) Frame(), eachFrame();
+        game::KSTDAutoplayer player;
+        for (int i = 0; i < lifeSeconds * 60 && InLife(state()); ++i) Frame(&player), eachFrame();
+        for (int i = 0; i < 60 * 30 && InLife(state()); ++i) Frame(), eachFrame();
+    }
+    hl::Component* ticker = nullptr;
+};
+
+// The record up to the first death of a life, as the game reports it.
+replay::RunRecord RecordOneLife(std::uint64_t seed, double lifeSeconds) {
+    GameLikeWorld w(seed);
+    replay::RunRecorder recorder;
+    replay::RunRecord out;
+    recorder.onDeath = [&out](const replay::RunRecord& r) {
+        if (out.deaths == 0) out = r;
+    };
+    recorder.Attach();
+    w.PlayOneLife(lifeSeconds, [] {});
+    recorder.Detach();
+    EXPECT_EQ(out.deaths, 1u);
+    return out;
+}
+
+std::string Bytes(const replay::RunRecord& r) {
+    const auto b = replay::EncodeRunRecord(r);
+    return {b.begin(), b.end()};
+}
+
+TEST(VerifyRules, PaceHoldsGameTimeAgainstTheServersClock) {
+    struct Case {
+        const char* what;
+        double game, covered, wallSeconds;
+        const char* refusal;  // part of the reason; nullptr: accepted
+    };
+    const Case cases[] = {
+        {"real time", 60, 0, 60, nullptr},
+        {"faster than real time (headless)", 60, 0, 2, nullptr},
+        {"the trip to the server", 60, 0, 62.5, nullptr},
+        {"a little slow", 60, 0, 64, "slower than real time"},
+        {"half speed", 60, 0, 120, "slower than real time"},
+        {"a long pause, covered", 60, 55, 118, nullptr},
+        {"more pause than run", 60, 200, 100, "claims"},
+        {"reported before it began", 60, 0, -5, "before it began"},
+    };
+    const std::int64_t start = 1'766'500'000'000;
+    for (const Case& c : cases) {
+        const std::string why =
+            verify::CheckPace(c.game, c.covered, start, start + static_cast<std::int64_t>(c.wallSeconds * 1000));
+        if (!c.refusal) {
+            EXPECT_EQ(why, "") << c.what;
+        } else {
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << c.what << ": " << why;
+        }
+    }
+}
+
+TEST(VerifyRules, ReportsFromAnywhereAreReadWithAReason) {
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    const Fields good = {{"board", std::string(Board)}, {"player", "p1"},      {"run", "0123abcd"}, {"start", "1766500000000-0"},
+                         {"build", "hoplark x"},       {"score", "42"},     {"record", "HLRR..."}};
+    auto with = [&good](const std::string& name, const std::string& value) {
+        Fields f = good;
+        for (auto& [n, v] : f)
+            if (n == name) v = value;
+        return f;
+    };
+    verify::Report r;
+    std::string reason;
+    ASSERT_TRUE(verify::ParseReport(good, r, reason)) << reason;
+    EXPECT_EQ(r.score, 42);
+    EXPECT_EQ(r.player, "p1");
+    Fields twice = good;
+    twice.emplace_back("score", "9999");
+    Fields missing(good.begin(), good.end() - 1);
+    Fields unknown = good;
+    unknown.emplace_back("admin", "1");
+    const std::pair<Fields, const char*> bad[] = {
+        {twice, "twice"},
+        {missing, "lacks"},
+        {unknown, "unknown field"},
+        {with("board", "skylet.score}:all"), "board"},
+        {with("player", "p1 \r\nFLUSHALL"), "malformed"},
+        {with("run", ""), "malformed"},
+        {with("start", "1766500000000"), "entry id"},
+        {with("start", "-1-0"), "entry id"},
+        {with("score", "-1"), "whole number"},
+        {with("score", "1e9"), "whole number"},
+        {with("score", "99999999999999999999"), "whole number"},
+        {with("record", std::string(replay::MaxRecordBytes + 1, 'x')), "larger than"},
+    };
+    for (const auto& [fields, part] : bad) {
+        EXPECT_FALSE(verify::ParseReport(fields, r, reason)) << part;
+        EXPECT_NE(reason.find(part), std::string::npos) << reason;
+    }
+}
+
+// Time claimed as paused must come with frames that stood still; a record claiming it otherwise is
+// refused before anything replays it.
+TEST(VerifyRules, PausesComeOnlyWithFramesThatStoodStill) {
+    replay::RunRecord r = RecordOneLife(31, 3);
+    r.coveredSeconds = r.PlaySeconds();  // half of a half-speed run, "paused"
+    const auto b = replay::EncodeRunRecord(r);
+    const verify::Report report{std::string(Board), "p", "run", "1-0", replay::BuildIdentity(), r.score, {b.begin(), b.end()}};
+    const std::int64_t reportMs = 1'766'500'000'000;
+    verify::ReplaySandbox sandbox("/nonexistent/hoplark", "");
+    const verify::Verdict v =
+        verify::Judge(report, reportMs - static_cast<std::int64_t>(r.PlaySeconds() * 2000), reportMs, sandbox);
+    EXPECT_EQ(v.kind, verify::Verdict::Kind::Rejected);
+    EXPECT_NE(v.reason.find("no frame of it stood still"), std::string::npos) << v.reason;
+}
+
+// Test-side calls to the server: one command, its whole reply.
+Reply Call(hl::redis::Connection& c, std::vector<std::string> args) {
+    Reply out{Reply::Type::Error, "no reply", 0, {}};
+    bool got = false;
+    c.Command(std::move(args), [&](const Reply& r) {
+        out = r;
+        got = true;
+    });
+    for (auto until = Clock::now() + std::chrono::seconds(5); !got && Clock::now() < until;) {
+        c.Poll();
+        if (!got) c.WaitForTraffic(std::chrono::milliseconds(20));
+    }
+    return out;
+}
+
+class VerifyWorkers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hl::Resources::SetRoot(HOPLARK_RESOURCE_DIR);
+        if (!testsupport::HaveRedisServer()) GTEST_SKIP() << "redis-server is not installed (scripts/packages.txt)";
+        server = std::make_unique<testsupport::RedisServer>();
+        ASSERT_TRUE(server->ok());
+        hl::redis::Endpoint e;
+        e.port = server->port();
+        redis = std::make_unique<hl::redis::Connection>(e, "Test");
+        std::string pattern = (std::filesystem::temp_directory_path() / "hoplark-verify-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        workers.clear();
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+    testsupport::GameProcess& StartWorker() {
+        const std::string stem = (dir / ("worker" + std::to_string(workers.size()))).string();
+        workers.push_back(std::make_unique<testsupport::GameProcess>(
+            std::vector<std::string>{"--verify-worker", server->url(), "--claim-after", "1"}, stem));
+        return *workers.back();
+    }
+    // Announces the player's run as the game does; its start id is kept for the reports. A start
+    // `earlierMs` back on the server's clock can only be the stream's first entry (ids only grow).
+    void Announce(const std::string& player, std::int64_t earlierMs = 0) {
+        std::vector<std::string> command = verify::AnnounceCommand(player, "run" + player);
+        if (earlierMs) {
+            const Reply now = Call(*redis, {"TIME"});
+            ASSERT_EQ(now.elements.size(), 2u);
+            command[5] = std::to_string(std::stoll(now.elements[0].str) * 1000 - earlierMs) + "-0";
+        }
+        const Reply id = Call(*redis, command);
+        ASSERT_EQ(id.type, Reply::Type::String) << id.str;
+        starts[player] = id.str;
+    }
+    std::string Submit(const std::string& player, std::int64_t score, const std::string& record,
+                       const std::string& build = replay::BuildIdentity()) {
+        const std::string start = starts.count(player) ? starts[player] : "1-0";
+        const Reply id = Call(*redis, verify::ReportCommand({std::string(Board), player, "run" + player, start, build, score, record}));
+        EXPECT_EQ(id.type, Reply::Type::String) << id.str;
+        return id.str;
+    }
+    std::map<std::string, std::string> starts;
+    // The result the game would poll for, once a worker has written it (empty after `seconds`).
+    std::string AwaitResult(const std::string& entry, double seconds) {
+        for (auto until = Clock::now() + std::chrono::duration<double>(seconds); Clock::now() < until;) {
+            const Reply r = Call(*redis, {"GET", verify::ResultKey(entry)});
+            if (r.type == Reply::Type::String) return r.str;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return {};
+    }
+    std::map<std::string, std::string> SortedSet(const std::string& key) {
+        std::map<std::string, std::string> out;
+        const Reply r = Call(*redis, {"ZRANGE", key, "0", "-1", "WITHSCORES"});
+        for (std::size_t i = 0; i + 1 < r.elements.size(); i += 2) out[r.elements[i].str] = r.elements[i + 1].str;
+        return out;
+    }
+    std::unique_ptr<testsupport::RedisServer> server;
+    std::unique_ptr<hl::redis::Connection> redis;
+    std::vector<std::unique_ptr<testsupport::GameProcess>> workers;
+    std::filesystem::path dir;
+};
+
+TEST_F(VerifyWorkers, OnlyHonestRecordsReachTheBoards) {
+    const replay::RunRecord honest[] = {RecordOneLife(11, 4), RecordOneLife(12, 5), RecordOneLife(13, 4)};
+    for (const auto& h : honest) ASSERT_GT(h.score, 0);
+    // This run took twice its game time by the server's clock.
+    Announce("halfspeed", static_cast<std::int64_t>(honest[2].PlaySeconds() * 2000));
+
+    // Two workers; the one that takes the first report is killed in the middle of its replay.
+    testsupport::GameProcess* two[] = {&StartWorker(), &StartWorker()};
+    Announce("honest0");
+    const std::string first = Submit("honest0", honest[0].score, Bytes(honest[0]));
+    pid_t taker = 0;
+    for (auto until = Clock::now() + std::chrono::seconds(30); !taker && Clock::now() < until;) {
+        const Reply p = Call(*redis, {"XPENDING", std::string(verify::ReportsKey), std::string(verify::GroupName)});
+        if (p.elements.size() == 4 && p.elements[3].type == Reply::Type::Array && !p.elements[3].elements.empty()) {
+            const std::string consumer = p.elements[3].elements[0].elements[0].str;
+            taker = std::stoi(consumer.substr(consumer.rfind('-') + 1));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ASSERT_NE(taker, 0) << "no worker took the report";
+    for (auto* w : two)
+        if (w->pid() == taker) w->Kill();
+    EXPECT_EQ(Call(*redis, {"GET", verify::ResultKey(first)}).type, Reply::Type::Nil) << "killed before it wrote the result";
+    StartWorker();  // two at work again
+
+    struct Forged {
+        std::string player;
+        std::int64_t claimed;
+        std::string record;
+        std::string build = replay::BuildIdentity();
+        bool announce = true;
+        const char* reason;
+    };
+    replay::RunRecord raised = honest[1];
+    ++raised.score;
+    replay::RunRecord edited = honest[1];
+    for (auto& f : edited.frames)
+        if (f.tapCount > 0) {
+            f.taps[0].afterPhysics = !f.taps[0].afterPhysics;  // one tap a moment later or sooner
+            f.tapCount = 0;
+            break;
+        }
+    replay::RunRecord otherBuild = honest[2];
+    otherBuild.build = "hoplark 0.9 0123456789ab";
+    const std::string id = replay::BuildIdentity();
+    std::vector<Forged> forged = {
+        {"claimsone", honest[1].score + 1, Bytes(honest[1]), id, true, "is not the record's"},
+        {"raised", raised.score, Bytes(raised), id, true, "went another way"},
+        {"edited", edited.score, Bytes(edited), id, true, "went another way"},
+        {"otherbuild", otherBuild.score, Bytes(otherBuild), otherBuild.build, true, "another build"},
+        {"halfspeed", honest[2].score, Bytes(honest[2]), id, false, "slower than real time"},
+        {"garbage", 5, "HLRR\x02\x00 not a record at all", id, true, "cannot be read"},
+        {"unannounced", honest[1].score, Bytes(honest[1]), id, false, "never announced"},
+    };
+    std::vector<std::pair<std::string, std::string>> entries;  // entry, player
+    for (int i = 1; i < 3; ++i) {
+        const std::string player = "honest" + std::to_string(i);
+        Announce(player);
+        entries.emplace_back(Submit(player, honest[i].score, Bytes(honest[i])), player);
+    }
+    for (const Forged& f : forged) {
+        if (f.announce) Announce(f.player);
+        entries.emplace_back(Submit(f.player, f.claimed, f.record, f.build), f.player);
+    }
+
+    EXPECT_EQ(AwaitResult(first, 90), "accepted") << "the killed worker's report is taken over";
+    std::map<std::string, std::string> results;
+    for (const auto& [entry, player] : entries) results[player] = AwaitResult(entry, 90);
+    for (int i = 1; i < 3; ++i) EXPECT_EQ(results["honest" + std::to_string(i)], "accepted");
+    for (const Forged& f : forged) {
+        EXPECT_EQ(results[f.player].rfind(verify::RejectedPrefix, 0), 0u) << f.player << ": " << results[f.player];
+        EXPECT_NE(results[f.player].find(f.reason), std::string::npos) << f.player << ": " << results[f.player];
+    }
+
+    // Exactly the honest ones, with their own scores, on both boards.
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 3; ++i) expected["honest" + std::to_string(i)] = std::to_string(honest[i].score);
+    EXPECT_EQ(SortedSet(hl::gameservice::RedisGameService::AllTimeKey(Board)), expected);
+    const Reply weeks = Call(*redis, {"KEYS", "hoplark:lb:{skylet.score}:week:*"});
+    ASSERT_EQ(weeks.elements.size(), 1u);
+    EXPECT_EQ(SortedSet(weeks.elements[0].str), expected);
+    EXPECT_GT(Call(*redis, {"TTL", weeks.elements[0].str}).integer, 0);
+
+    // The rejected are kept with their reasons; nothing is left unacknowledged.
+    const Reply rejected = Call(*redis, {"XRANGE", std::string(verify::RejectedKey), "-", "+"});
+    std::map<std::string, std::string> reasons;
+    for (const Reply& e : rejected.elements) {
+        std::map<std::string, std::string> fields;
+        for (std::size_t i = 0; i + 1 < e.elements[1].elements.size(); i += 2)
+            fields[e.elements[1].elements[i].str] = e.elements[1].elements[i + 1].str;
+        reasons[fields["player"]] = fields["reason"];
+        if (fields["player"] == "edited") {
+            EXPECT_EQ(fields["record"], Bytes(edited));
+        }
+    }
+    EXPECT_EQ(reasons.size(), forged.size());
+    for (const Forged& f : forged) EXPECT_NE(reasons[f.player].find(f.reason), std::string::npos) << f.player;
+    EXPECT_EQ(Call(*redis, {"XLEN", std::string(verify::ReportsKey)}).integer, 0);
+    const Reply pending = Call(*redis, {"XPENDING", std::string(verify::ReportsKey), std::string(verify::GroupName)});
+    ASSERT_FALSE(pending.elements.empty());
+    EXPECT_EQ(pending.elements[0].integer, 0);
+}
+
+// The game's own report: the run is announced at its PlayBegin, the record goes up at the death, and the
+// report completes once a worker has verified it, so the reload that follows sees the verified score.
+TEST_F(VerifyWorkers, TheGamesReportCompletesOnceVerified) {
+    StartWorker();
+    hl::redis::Endpoint e;
+    e.port = server->port();
+    std::optional<std::string> outcome;
+    std::int64_t reported = -1;
+    {
+        GameLikeWorld w(21);
+        hl::gameservice::RedisGameService service(e, "gameplayer", "Gamer");
+        bool signedIn = false;
+        service.Authenticate([&](bool ok, const std::string&) { signedIn = ok; });
+        ASSERT_TRUE(service.Drain(3000));
+        ASSERT_TRUE(signedIn);
+        const std::weak_ptr<verify::VerifiedReports> verified = verify::VerifiedReports::Attach(service);
+        replay::RunRecorder recorder;
+        recorder.onRunStart = [&] { verified.lock()->OnRunStart(); };
+        recorder.onDeath = [&](const replay::RunRecord& r) { verified.lock()->OnDeath(r); };
+        recorder.Attach();
+        // The report goes up at the PlayDeadBegin, inside the frame, as the game's own flow makes it.
+        struct Reporter : hl::Component {
+            std::function<void()> atDeath;
+            bool done = false;
+            void Update() override {
+                if (!done && game::KSTDFlow::Get().currGameState() == KSGameState::PlayDeadBegin) {
+                    done = true;
+                    atDeath();
+                }
+            }
+        };
+        auto* reporter = hl::GameObject::Create("Reporter")->AddComponent<Reporter>();
+        reporter->atDeath = [&] {
+            reported = game::KSTDFlow::Get().GetCurrentScore();
+            service.ReportScore(Board, reported, [&](bool ok, const std::string& why) { outcome = ok ? "" : why; });
+        };
+        w.PlayOneLife(5, [&] { service.Tick(); });
+        for (auto until = Clock::now() + std::chrono::seconds(60); !outcome && Clock::now() < until;) {
+            w.Frame();
+            service.Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        recorder.Detach();
+    }
+    ASSERT_TRUE(outcome) << "no completion";
+    EXPECT_EQ(*outcome, "");
+    ASSERT_GT(reported, 0);
+    EXPECT_EQ(SortedSet(hl::gameservice::RedisGameService::AllTimeKey(Board))["gameplayer"], std::to_string(reported));
+}
+
+// A report made while the shared board cannot be reached is dropped with a failure, never kept for later.
+TEST_F(VerifyWorkers, AReportWhileTheServerIsDownIsDropped) {
+    hl::redis::Endpoint e;
+    e.port = server->port();
+    hl::gameservice::RedisGameService service(e, "downplayer", "Down");
+    service.connection().retryDelay = std::chrono::milliseconds(100);
+    bool signedIn = false;
+    service.Authenticate([&](bool ok, const std::string&) { signedIn = ok; });
+    ASSERT_TRUE(service.Drain(3000));
+    ASSERT_TRUE(signedIn);
+    const std::weak_ptr<verify::VerifiedReports> verified = verify::VerifiedReports::Attach(service);
+    verified.lock()->OnRunStart();
+    ASSERT_TRUE(service.Drain(3000));
+    server->Stop();
+    for (int i = 0; i < 500 && service.connection().ready(); ++i) {
+        service.Tick();
+        service.connection().WaitForTraffic(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(service.connection().ready());
+    std::optional<std::string> error;
+    service.ReportScore(Board, 10, [&](bool ok, const std::string& why) { error = ok ? "" : why; });
+    EXPECT_FALSE(error) << "the completion comes in a later frame";
+    service.Tick();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("dropped"), std::string::npos) << *error;
+    EXPECT_EQ(service.connection().pending(), 0u) << "nothing waits to be sent when the server is back";
+}
+
+}  // namespace

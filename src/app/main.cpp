@@ -155,6 +155,9 @@ int main(int argc, char** argv) {
     replay::BestRuns bestRuns(options->dataDir);
     replay::RunRecorder recorder;
     recorder.onRunFinished = [&bestRuns](const replay::RunRecord& run) { bestRuns.Offer(run); };
+    // The ghost of the best run races each run: its paths are read now, off the frame.
+    bestRuns.LoadGhosts();
+    replay::GhostLibrary::current = &bestRuns;
     hl::RuntimeHooks hooks;
     hooks.boot = [&recorder](const hl::RunOptions& o) {
         game::Boot(o);

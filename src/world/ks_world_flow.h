@@ -44,6 +44,8 @@ public:
     virtual int GetLastSelectedCharacterType() const { return KSCharacterTypePattern; }
     virtual std::string GetLastSelectedCharacterName() const { return std::string(KSGameRules::DefaultCharacterName); }
     virtual std::string GetLastSelectedTailName() const { return std::string(KSGameRules::DefaultTailName); }
+    // Whether the player wants the best run's ghost beside the character.
+    virtual bool GhostShown() const { return true; }
     // The catalogue's textures of a head character, and the tail's texture.
     virtual std::vector<std::shared_ptr<hl::Texture2D>> CharacterTextures(const std::string& name) const;
     virtual std::shared_ptr<hl::Texture2D> TailTexture(const std::string& name) const;

@@ -78,6 +78,10 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     app.add_option("--cloud", o.cloudUrl, "Shared cloud store, redis://host:port; password from the config file (default: the embedded store)");
     app.add_option("--cloud-player", o.cloudPlayer, "Join a cloud player by its id or link code (default: this machine's own player)");
     app.add_flag("--cloud-link-code", o.cloudLinkCode, "Print this player's link code for another machine (default: off)");
+    app.add_option("--export-analytics", o.exportAnalyticsFile,
+                   "Write the data folder's analytics events to FILE as JSON lines, then stop (default: none)");
+    app.add_option("--leaderboard", o.leaderboardUrl,
+                   "Shared leaderboard server, redis://host:port; password from the config file (default: the settings' choice)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

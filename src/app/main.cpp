@@ -18,9 +18,11 @@
 #include "replay/run_recorder.h"
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
+#include "platform/game_service.h"
 #include "platform/engine/ui.h"
 #include "platform/local/billing/local_store.h"
 #include "platform/local/cloud/shared_cloud.h"
+#include "platform/local/analytics/event_log.h"
 #include "platform/localization.h"
 #include "platform/local/notifications/desktop_notification_service.h"
 #include "platform/native_services.h"
@@ -55,6 +57,17 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message.c_str());
         return exitCode;
+    }
+    // Only reads the event log, so it takes no lock and runs beside a playing game.
+    if (!options->exportAnalyticsFile.empty()) {
+        std::size_t count = 0;
+        std::string error;
+        if (!hl::analytics::ExportEventLog(options->dataDir, options->exportAnalyticsFile, count, error)) {
+            std::fprintf(stderr, "hoplark: cannot export the analytics events: %s\n", error.c_str());
+            return 2;
+        }
+        std::printf("hoplark: %zu analytics events written to %s\n", count, options->exportAnalyticsFile.c_str());
+        return 0;
     }
     const auto resources = hl::FindResourceRoot(options->resourceDir, hl::ExecutablePath(), message);
     if (!resources) {
@@ -145,6 +158,10 @@ int main(int argc, char** argv) {
         }
         if (path.rfind("Ads/", 0) == 0) {
             if (hl::AdNetworks::ControlScreenPoint(path, x, y)) return hl::Vector2{x, y};
+            return std::nullopt;
+        }
+        if (path.rfind("GameService/", 0) == 0) {
+            if (hl::GameServices::ControlScreenPoint(path, x, y)) return hl::Vector2{x, y};
             return std::nullopt;
         }
         return hl::UiScreenCentreOf(path);

@@ -30,6 +30,9 @@ const std::string& KSConst::ThisAppSiteUrl() { return KSGameSettings::Get().site
 const std::string& KSConst::ThisAppDynamicLinkUrl() { return KSGameSettings::Get().dynamicLinkUrl; }
 const std::string& KSConst::strFBAppUrl() { return KSGameSettings::Get().socialAppUrl; }
 const std::string& KSConst::strFBSiteUrl() { return KSGameSettings::Get().socialSiteUrl; }
+const std::string& KSConst::ThisAppStoreUrl() { return KSGameSettings::Get().storeUrl; }
+const std::string& KSConst::KESTROSiteUrl() { return KSGameSettings::Get().makerSiteUrl; }
+const std::string& KSConst::KESTROStoreUrl() { return KSGameSettings::Get().makerStoreUrl; }
 
 KSDeviceType KSConst::DeviceTypeFor(int widthPixels, int heightPixels, float dpi) {
     // nearbyint rounds ties to even under the default rounding mode: 2.5 -> 2, 3.5 -> 4.

@@ -23,6 +23,9 @@ struct KSConst {
     static const std::string& ThisAppDynamicLinkUrl();
     static const std::string& strFBAppUrl();
     static const std::string& strFBSiteUrl();
+    static const std::string& ThisAppStoreUrl();
+    static const std::string& KESTROSiteUrl();
+    static const std::string& KESTROStoreUrl();
 
     static constexpr int MaxTargetFrameRate = 60;
     static constexpr int MaxTargetFrameVSyncCount = 1;

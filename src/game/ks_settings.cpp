@@ -68,6 +68,9 @@ KSGameSettings KSGameSettings::Parse(const std::string& text) {
     ReadAddress(j, "dynamicLinkUrl", s.dynamicLinkUrl);
     ReadAddress(j, "socialAppUrl", s.socialAppUrl);
     ReadAddress(j, "socialSiteUrl", s.socialSiteUrl);
+    ReadAddress(j, "storeUrl", s.storeUrl);
+    ReadAddress(j, "makerSiteUrl", s.makerSiteUrl);
+    ReadAddress(j, "makerStoreUrl", s.makerStoreUrl);
     if (!j.contains("tamper") || !j["tamper"].is_object()) {
         s.problem = fmt::format("{} has no \"tamper\" object with the tamper keys", FileName);
         return s;

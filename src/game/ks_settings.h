@@ -24,6 +24,9 @@ struct KSGameSettings {
     std::string dynamicLinkUrl;
     std::string socialAppUrl;
     std::string socialSiteUrl;
+    std::string storeUrl;       // this game's page in the app store
+    std::string makerSiteUrl;   // the maker's web site
+    std::string makerStoreUrl;  // the maker's developer page in the app store
     KSTamperKeys tamper;
     bool loaded = false;  // false: `problem` says why the game cannot start with these
     std::string problem;  // one sentence naming the file and the entry; empty when loaded

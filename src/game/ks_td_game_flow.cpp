@@ -4,6 +4,7 @@
 #include "data/ks_daily_challenge_manager.h"
 #include "data/ks_data_manager.h"
 #include "game/ks_game_manager.h"
+#include "services/ks_game_service_manager.h"
 #include "game/ks_game_rules.h"
 #include "ui/ks_ui_navi.h"
 
@@ -81,6 +82,10 @@ void KSTDGameFlow::PlaySoundTDCoin() {
 }
 void KSTDGameFlow::PlaySoundTDCharacterDeadCollision() {
     if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundTDCharacterDeadCollision();
+}
+
+void KSTDGameFlow::SubmitAchievementJumps(int jumpCount) {
+    if (KSGameServiceManager::Instance) KSGameServiceManager::Instance->SubmitAchievementJumps(jumpCount);
 }
 
 void KSTDGameFlow::UpdateJumpChallenge() {

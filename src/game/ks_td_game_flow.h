@@ -35,6 +35,7 @@ public:
     void PlaySoundTDJump() override;
     void PlaySoundTDCoin() override;
     void PlaySoundTDCharacterDeadCollision() override;
+    void SubmitAchievementJumps(int jumpCount) override;
     void UpdateJumpChallenge() override;
 };
 

@@ -30,6 +30,8 @@ struct RunOptions {
     int windowHeight = 960;
     bool windowSizeGiven = false;        // --window: wins over the size the window was left at
     std::string resourceDir;             // empty = built-in resources folder
+    std::string exportAnalyticsFile;     // write the analytics log as JSON lines and stop
+    std::string leaderboardUrl;          // "redis://host:port": the shared board; empty = settings
     std::string storeDir;                // the local store's account; empty = beside the data folder
     std::string storeAnswer;             // an injected store answer, KIND[@SECONDS]; empty = the sheet asks
     std::string storeCurrency;           // ISO code for a new store account; empty = from the settings or locale

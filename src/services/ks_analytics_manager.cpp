@@ -2,81 +2,64 @@
 
 #include <string>
 
+#include "data/ks_data_manager.h"
+
 namespace game {
 
+void KSAnalyticsManager::Awake() { lAnalytics.reserve(1); }
+
+void KSAnalyticsManager::OnApplicationQuit() {
+    hl::Analytics::Restart();  // closes the event log with the game
+}
+
+void KSAnalyticsManager::Create() {
+    lAnalytics.push_back(std::make_unique<KSAnalyticsBackend>());
+    if (KSDataManager::Instance && KSDataManager::Instance->IsGDPRAccepted()) Enable();
+}
+
+void KSAnalyticsManager::Enable() { Forward(&KSAnalytics::Enable); }
+void KSAnalyticsManager::Disable() { Forward(&KSAnalytics::Disable); }
+
 bool KSAnalyticsManager::BuyIAPProduct(std::string_view productName, float priceValue, std::string_view isoCurrencyCode,
-                                       bool, std::string_view, std::string_view) {
-    const std::string product = productName.empty() ? "None" : std::string(productName);
-    const std::string currency = isoCurrencyCode.empty() ? "None" : std::string(isoCurrencyCode);
-    HL_TRACE("analytics", {{"name", "BuyIAPProduct"}, {"params", {{"Product", product}, {"Price", priceValue}, {"Currency", currency}}}});
-    for (const auto& backEnd : lPurchaseBackEnds)
-        if (backEnd && !backEnd(product, priceValue, currency)) return false;
+                                       bool isConsumable, std::string_view receiptPurchaseData,
+                                       std::string_view signature) {
+    for (auto& a : lAnalytics)
+        if (!a->BuyIAPProduct(productName, priceValue, isoCurrencyCode, isConsumable, receiptPurchaseData, signature))
+            return false;
     return true;
 }
 
-void KSAnalyticsManager::AdCrossPromoClick(std::string_view crossPromoType) {
-    HL_TRACE("analytics", {{"name", "AdCrossPromoClick"}, {"params", {{"CrossPromoType", std::string(crossPromoType)}}}});
+void KSAnalyticsManager::Continue(int price) { Forward(&KSAnalytics::Continue, price); }
+void KSAnalyticsManager::UseItem(std::string_view n) { Forward(&KSAnalytics::UseItem, n); }
+void KSAnalyticsManager::BuyCharacter(std::string_view n) { Forward(&KSAnalytics::BuyCharacter, n); }
+void KSAnalyticsManager::Progress(std::string_view status, std::string_view type, int level, int percent) {
+    Forward(&KSAnalytics::Progress, status, type, level, percent);
 }
+void KSAnalyticsManager::AdRewardVideoShow(std::string_view p, std::string_view r) {
+    Forward(&KSAnalytics::AdRewardVideoShow, p, r);
+}
+void KSAnalyticsManager::AdRewardVideoClick(std::string_view p, std::string_view r) {
+    Forward(&KSAnalytics::AdRewardVideoClick, p, r);
+}
+void KSAnalyticsManager::AdInterstitialShow(std::string_view p) { Forward(&KSAnalytics::AdInterstitialShow, p); }
+void KSAnalyticsManager::AdInterstitialClick(std::string_view p) { Forward(&KSAnalytics::AdInterstitialClick, p); }
+void KSAnalyticsManager::AdBannerShow(std::string_view p) { Forward(&KSAnalytics::AdBannerShow, p); }
+void KSAnalyticsManager::AdBannerClick(std::string_view p) { Forward(&KSAnalytics::AdBannerClick, p); }
+void KSAnalyticsManager::AdMRecShow(std::string_view p) { Forward(&KSAnalytics::AdMRecShow, p); }
+void KSAnalyticsManager::AdMRecClick(std::string_view p) { Forward(&KSAnalytics::AdMRecClick, p); }
+void KSAnalyticsManager::AdNativeShow(std::string_view p) { Forward(&KSAnalytics::AdNativeShow, p); }
+void KSAnalyticsManager::AdNativeClick(std::string_view p) { Forward(&KSAnalytics::AdNativeClick, p); }
+void KSAnalyticsManager::AdAppWallShow(std::string_view p) { Forward(&KSAnalytics::AdAppWallShow, p); }
+void KSAnalyticsManager::AdAppWallClick(std::string_view p) { Forward(&KSAnalytics::AdAppWallClick, p); }
+void KSAnalyticsManager::AdCrossPromoClick(std::string_view t) { Forward(&KSAnalytics::AdCrossPromoClick, t); }
+void KSAnalyticsManager::OpenUrl(std::string_view s) { Forward(&KSAnalytics::OpenUrl, s); }
+void KSAnalyticsManager::LaunchWithLocalNotification() { Forward(&KSAnalytics::LaunchWithLocalNotification); }
+void KSAnalyticsManager::LaunchWithRemoteNotification() { Forward(&KSAnalytics::LaunchWithRemoteNotification); }
+void KSAnalyticsManager::Share(std::string_view t) { Forward(&KSAnalytics::Share, t); }
 
-// The back-ends and the other events come with the analytics issue; until then the events that other
-// subsystems raise reach the trace with their names and parameters.
-void KSAnalyticsManager::Create() {}
-void KSAnalyticsManager::Enable() {}
-void KSAnalyticsManager::Disable() {}
-void KSAnalyticsManager::Continue(int) {}
-// Until the back-ends arrive the trace records what they would be sent.
-void KSAnalyticsManager::BuyCharacter(std::string_view characterName) {
-    HL_TRACE("analytics", {{"name", "BuyCharacter"}, {"params", {{"characterName", std::string(characterName)}}}});
-}
-void KSAnalyticsManager::Share(std::string_view shareType) {
-    HL_TRACE("analytics", {{"name", "Share"}, {"params", {{"type", std::string(shareType)}}}});
-}
-
-void KSAnalyticsManager::Progress(std::string_view progressStatus, std::string_view challengeType, int userLevel,
-                                  int /*percent*/) {
-    // The status and percent are not sent: a start and a completion look alike to the back-end.
-    HL_TRACE("analytics", {{"name", "Progress"},
-                           {"params", {{"ChallengeType", challengeType.empty() ? "None" : std::string(challengeType)},
-                                       {"UserLevel", userLevel}}},
-                           {"status", std::string(progressStatus)}});
-}
-
-void KSAnalyticsManager::LaunchWithLocalNotification() {
-    HL_TRACE("analytics", {{"name", "LaunchWith"}, {"params", {{"NotiType", "Local"}}}});
-}
-
-void KSAnalyticsManager::LaunchWithRemoteNotification() {
-    HL_TRACE("analytics", {{"name", "LaunchWith"}, {"params", {{"NotiType", "Remote"}}}});
-}
-
-namespace {
-// Until the analytics back-ends land, advert events reach the trace only.
-void TraceEvent(std::string_view name, nlohmann::json params) {
-    HL_TRACE("analytics", {{"name", std::string(name)}, {"params", std::move(params)}});
-}
-}  // namespace
-
-void KSAnalyticsManager::AdInterstitialShow(std::string_view placement) {
-    TraceEvent("AdInterstitialShow", {{"Placement", std::string(placement)}});
-}
-void KSAnalyticsManager::AdInterstitialClick(std::string_view placement) {
-    TraceEvent("AdInterstitialClick", {{"Placement", std::string(placement)}});
-}
-void KSAnalyticsManager::AdRewardVideoShow(std::string_view placement, std::string_view rewardType) {
-    TraceEvent("AdRewardVideoShow", {{"Placement", std::string(placement)}, {"RewardType", std::string(rewardType)}});
-}
-void KSAnalyticsManager::AdRewardVideoClick(std::string_view placement, std::string_view rewardType) {
-    TraceEvent("AdRewardVideoClick", {{"Placement", std::string(placement)}, {"RewardType", std::string(rewardType)}});
-}
-void KSAnalyticsManager::AdBannerClick(std::string_view placement) {
-    TraceEvent("AdBannerClick", {{"Placement", std::string(placement)}});
-}
-void KSAnalyticsManager::AdMRecClick(std::string_view placement) {
-    TraceEvent("AdMRecClick", {{"Placement", std::string(placement)}});
-}
-void KSAnalyticsManager::AdAppWallClick(std::string_view placement) {
-    TraceEvent("AdAppWallClick", {{"Placement", std::string(placement)}});
-}
+void KSAnalyticsManager::ClickKESTROStore() { OpenUrl(SiteKESTROStore); }
+void KSAnalyticsManager::ClickKESTROSite() { OpenUrl(SiteKESTROSite); }
+void KSAnalyticsManager::ShareGIF(std::string_view shareType) { Share("GIF-" + std::string(shareType)); }
 
 HL_REGISTER_COMPONENT(KSAnalyticsManager);
 

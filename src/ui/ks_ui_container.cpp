@@ -16,6 +16,7 @@
 #include "ui/screens/ks_ui_shop_panel.h"
 #include "game/ks_game_manager.h"
 #include "ui/screens/ks_ui_home_panel.h"
+#include "ui/screens/ks_ui_language_panel.h"
 #include "ui/screens/ks_ui_play_panel.h"
 #include "ui/screens/ks_ui_result_panel.h"
 
@@ -35,6 +36,7 @@ void KSUIContainer::Create() {
     if (KSUIShopPanel::Instance) KSUIShopPanel::Instance->Create();
     if (KSUICharacterPanel::Instance) KSUICharacterPanel::Instance->Create();
     if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->Create();
+    if (KSUILanguagePanel::Instance) KSUILanguagePanel::Instance->Create();
     if (KSUIDailyChallengePanel::Instance) KSUIDailyChallengePanel::Instance->Create();
     if (KSUIDailyRewardPanel::Instance) KSUIDailyRewardPanel::Instance->Create();
     if (KSUISuddenRewardAdPanel::Instance) KSUISuddenRewardAdPanel::Instance->Create();

@@ -10,16 +10,16 @@ namespace game {
 void KSUIGDPRPanel::OnClickAccepted() {
     if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundUIClickNormal();
     if (KSDataManager::Instance) KSDataManager::Instance->SetGDPRAccepted();
-    if (KSADManager::Instance) KSADManager::Instance->EnablePersonalizedAds();
     if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Enable();
+    if (KSADManager::Instance) KSADManager::Instance->EnablePersonalizedAds();
     Hide(true);
 }
 
 void KSUIGDPRPanel::OnClickDenied() {
     if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundUIClickNormal();
     if (KSDataManager::Instance) KSDataManager::Instance->SetGDPRDenied();
-    if (KSADManager::Instance) KSADManager::Instance->DisablePersonalizedAds();
     if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Disable();
+    if (KSADManager::Instance) KSADManager::Instance->DisablePersonalizedAds();
     Hide(true);
 }
 

@@ -8,6 +8,7 @@
 #include "../game/spine_fixture.h"
 #include "monetisation/ks_ad_format_managers.h"
 #include "platform/ad_networks.h"
+#include "platform/game_service.h"
 #include "platform/engine/ui.h"
 #include "platform/local/ads/desktop_ad_service.h"
 #include "runtime/headless/script.h"
@@ -78,6 +79,20 @@ protected:
 };
 
 TEST_F(AdFlow, ContinueByVideoInterstitialAfterTheRightRunsAndEscapeOnTheAdvertAtHome) {
+    struct Off : hl::GameService {
+        bool isAvailable() const override { return false; }
+        bool isSignedIn() const override { return false; }
+        void Authenticate(Done) override {}
+        void SignOut(Done) override {}
+        void LoadScores(const hl::LeaderboardQuery&, ScoresDone) override {}
+        void ReportScore(std::string_view, std::int64_t, Done) override {}
+        void LoadAchievements(AchievementsDone) override {}
+        std::shared_ptr<hl::Achievement> CreateAchievement(std::string_view) override { return nullptr; }
+        void ReportProgress(const std::shared_ptr<hl::Achievement>&, Done) override {}
+        void ShowLeaderboard(std::string_view, hl::LeaderboardTimeScope, Closed) override {}
+        void ShowAchievements(Closed) override {}
+    } off;
+    hl::GameServices::SetCurrent(&off);
     Launch();
     data()->SetGDPRAccepted();
     data()->SetPlayCountAllTime(3);
@@ -103,7 +118,7 @@ TEST_F(AdFlow, ContinueByVideoInterstitialAfterTheRightRunsAndEscapeOnTheAdvertA
     Script("click Main/UI/Result Panel/Continue Container/Close Btn");
 
     // Home after run 5 (the continue counted): the first request after launch never shows.
-    ASSERT_TRUE(RunUntil(S::Home, 3.0));
+    ASSERT_TRUE(RunUntil(S::Home, 3.0)) << ToString(gm()->currGameState) << " lure " << ToString(gm()->lureType);
     RunFor(0.5);
     EXPECT_FALSE(hl::AdNetworks::FullScreenShown());
     ASSERT_NE(KSADInterstitialManager::Instance, nullptr);

@@ -73,6 +73,13 @@ protected:
     FakeBilling billing;
 };
 
+// An analytics back-end that refuses every purchase record.
+struct RefusingAnalytics final : KSAnalyticsBackend {
+    bool BuyIAPProduct(std::string_view, float, std::string_view, bool, std::string_view, std::string_view) override {
+        return false;
+    }
+};
+
 TEST_F(IAPTest, Coin03AddsFourThousandOncePerTransaction) {
     Launch();
     billing.loaded = true;
@@ -116,8 +123,10 @@ TEST_F(IAPTest, FailedTransactionsShowTheirDialogAndGrantNothing) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KSAnalyticsManager::Instance->lPurchaseBackEnds.clear();
-        if (c.analyticsRefuses) KSAnalyticsManager::Instance->lPurchaseBackEnds.push_back([](auto, auto, auto) { return false; });
+        auto& backEnds = KSAnalyticsManager::Instance->lAnalytics;
+        backEnds.clear();
+        if (c.analyticsRefuses) backEnds.push_back(std::make_unique<RefusingAnalytics>());
+        else backEnds.push_back(std::make_unique<KSAnalyticsBackend>());
         if (KSUIDialogPanel::Instance->isShown()) KSUIDialogPanel::Instance->Hide(true);
         const int before = data()->GetCurrCoin();
         const StoreTransaction t = Tx("f-" + std::to_string(n++), KSIAPManager::ProductID_Coin03, c.state, c.verification);

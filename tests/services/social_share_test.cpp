@@ -102,7 +102,7 @@ TEST_F(SpineTest, CancelledShareIsCountedAndTheSdkCoveringTheGameStopsTime) {
     for (std::string line; std::getline(in, line);) {
         auto j = nlohmann::json::parse(line, nullptr, false);
         if (j.value("event", "") == "share" && j.value("result", "") == "cancelled") ++cancelled;
-        if (j.value("event", "") == "analytics" && j.value("name", "") == "Share" && j["params"]["type"] == "Result")
+        if (j.value("event", "") == "analytics" && j.value("name", "") == "Share" && j["params"]["ShareType"] == "Result")
             ++counted;
     }
     EXPECT_EQ(cancelled, 1);

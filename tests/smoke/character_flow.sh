@@ -37,7 +37,7 @@ events = [json.loads(l) for l in open(sys.argv[1])]
 def of(name): return [e for e in events if e["event"] == name]
 paid = [e["change"] for e in of("coins") if e["source"] == "character"]
 assert paid == [-200, -100], paid
-bought = [e["params"]["characterName"] for e in of("analytics") if e["name"] == "BuyCharacter"]
+bought = [e["params"]["Product"] for e in of("analytics") if e["name"] == "Buy"]
 assert bought == ["Pattern01", "FlagAustria"], bought
 first_buy = next(e["frame"] for e in of("coins") if e["source"] == "character")
 records = []
@@ -50,7 +50,7 @@ assert len(shares) == 1 and shares[0]["result"] == "written" and shares[0]["from
 assert shares[0]["text"] == "I just unlocked a new character in #Hoplark", shares
 png = shares[0]["picture"]
 assert png.startswith(os.path.join(sys.argv[2], "Hop Lark")) and os.path.getsize(png) > 0, png
-assert [e["params"]["type"] for e in of("analytics") if e["name"] == "Share"] == ["Native"]
+assert [e["params"]["ShareType"] for e in of("analytics") if e["name"] == "Share"] == ["Native"]
 warnings = [e["text"] for e in of("log") if e["level"] != "info"]
 assert not warnings, warnings
 print("character flow: paid", paid, "records", records, "shared", os.path.basename(png))

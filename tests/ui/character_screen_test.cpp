@@ -173,8 +173,8 @@ TEST_F(CharacterScreen, ShortBalanceOpensTheShopAndBuyingWearsTheItem) {
     EXPECT_EQ(character->characterType, static_cast<int>(CT::Pattern));
     const auto analytics = Trace("analytics");
     ASSERT_FALSE(analytics.empty());
-    EXPECT_EQ(analytics.back()["name"], "BuyCharacter");
-    EXPECT_EQ(analytics.back()["params"]["characterName"], "Pattern01");
+    EXPECT_EQ(analytics.back()["name"], "Buy");
+    EXPECT_EQ(analytics.back()["params"]["Product"], "Pattern01");
 
     // A monster changes the background record; back returns to the character screen.
     RunFor(0.5);
@@ -276,7 +276,7 @@ TEST_F(CharacterScreen, ShareSheetWritesTheFilesAndComposersAreCoveredHeadless) 
     const auto analytics = Trace("analytics");
     ASSERT_FALSE(analytics.empty());
     EXPECT_EQ(analytics.back()["name"], "Share");
-    EXPECT_EQ(analytics.back()["params"]["type"], "Native");
+    EXPECT_EQ(analytics.back()["params"]["ShareType"], "Native");
 }
 
 TEST_F(CharacterScreen, ShareFolderThatCannotBeWrittenSaysSo) {
@@ -298,7 +298,7 @@ TEST_F(CharacterScreen, ShareFolderThatCannotBeWrittenSaysSo) {
     EXPECT_EQ(shares[0]["result"], "failed");
     EXPECT_TRUE(Logged("Sharing failed"));
     EXPECT_EQ(Top(), KSUIDialogPanel::Instance);
-    EXPECT_EQ(Trace("analytics").back()["params"]["type"], "Native");  // counted all the same
+    EXPECT_EQ(Trace("analytics").back()["params"]["ShareType"], "Native");  // counted all the same
 }
 
 }  // namespace

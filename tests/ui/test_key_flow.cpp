@@ -184,7 +184,7 @@ TEST_F(KeyFlow, ControlsRowRebindsWithKeysAndRefusesATakenKey) {
     Key("down");  // shows the ring
     // The ring starts on the biggest button, which may sit below the row: turn back when a step goes nowhere.
     std::string step = "down";
-    for (int i = 0; i < 10 && FocusedName() != "Pause Key Btn"; ++i) {
+    for (int i = 0; i < 24 && FocusedName() != "Pause Key Btn"; ++i) {
         const std::string before = FocusedName();
         if (before.find("Key Btn") != std::string::npos) {
             Key("right");

@@ -391,6 +391,7 @@ void Engine::Impl::Step(double unscaledDelta) {
     input.current.swap(input.queued);
     input.queued.clear();
     if (input.filter) input.filter->FilterInputEvents(input.current);
+    for (InputEventFilter* f : input.moreFilters) f->FilterInputEvents(input.current);
     input.down.fill(false);
     input.up.fill(false);
     input.pointerDown = input.pointerUp = false;
@@ -557,5 +558,13 @@ void Input::Queue(const InputEvent& event) {
 void Input::SetInterceptor(InputInterceptor* interceptor) { g_inputInterceptor = interceptor; }
 InputInterceptor* Input::interceptor() { return g_inputInterceptor; }
 void Input::SetEventFilter(InputEventFilter* filter) { CurrentImpl().input.filter = filter; }
+void Input::AddEventFilter(InputEventFilter* filter) {
+    auto& list = CurrentImpl().input.moreFilters;
+    if (filter && std::find(list.begin(), list.end(), filter) == list.end()) list.push_back(filter);
+}
+void Input::RemoveEventFilter(InputEventFilter* filter) {
+    auto& list = CurrentImpl().input.moreFilters;
+    list.erase(std::remove(list.begin(), list.end(), filter), list.end());
+}
 
 }  // namespace hl

@@ -55,6 +55,7 @@ struct InputState {
     Vector2 pointer{0, 0};
     float wheel = 0;
     InputEventFilter* filter = nullptr;
+    std::vector<InputEventFilter*> moreFilters;  // after `filter`, in the order added
 };
 
 struct Engine::Impl {

@@ -101,6 +101,11 @@ CanvasDrawList& CanvasDrawList::Overlay() {
     return list;
 }
 
+CanvasDrawList& CanvasDrawList::ServiceOverlay() {
+    static CanvasDrawList list;
+    return list;
+}
+
 void CanvasDrawList::BeginFrame(float pixelScale) {
     Clear();
     pixelScale_ = pixelScale > 0 ? pixelScale : 1.0f;

@@ -159,6 +159,8 @@ public:
     static CanvasDrawList& Main();
     // Drawn above Main by the runtimes: what covers the game (house adverts).
     static CanvasDrawList& Overlay();
+    // Drawn above Overlay: the game service's own screens (leaderboards, achievements).
+    static CanvasDrawList& ServiceOverlay();
 
     // Clears the list for a new frame; pixelScale = drawable pixels per canvas unit, which sets the
     // size glyphs are rasterised at (pass drawableHeight / 1920).

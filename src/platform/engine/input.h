@@ -51,8 +51,11 @@ struct Input {
     static const std::vector<InputEvent>& events();
     // Runtimes and scripts queue events; they are applied at the start of the next frame.
     static void Queue(const InputEvent& event);
-    // One filter per engine; nullptr removes it.
+    // The first filter (adverts that cover the game); nullptr removes it.
     static void SetEventFilter(InputEventFilter* filter);
+    // Filters that see the events after the first one (the game service's screens).
+    static void AddEventFilter(InputEventFilter* filter);
+    static void RemoveEventFilter(InputEventFilter* filter);
     // One interceptor at a time; nullptr removes it.
     static void SetInterceptor(InputInterceptor* interceptor);
     static InputInterceptor* interceptor();

@@ -204,6 +204,11 @@ void CanvasRenderer::Draw(const CanvasDrawList& list, int drawableWidth, int dra
     glDisable(GL_BLEND);
 }
 
+bool StoreSheetOpen() {
+    const LocalStore* store = LocalStore::Active();
+    return store && store->sheetOpen();
+}
+
 void DrawStoreSheet(CanvasRenderer& renderer, int drawableWidth, int drawableHeight) {
     LocalStore* store = LocalStore::Active();
     if (!store || !store->sheetOpen() || drawableHeight <= 0) return;

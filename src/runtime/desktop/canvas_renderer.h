@@ -37,6 +37,7 @@ private:
 };
 
 // The local store's confirmation sheet above everything the game drew (nothing when it is closed).
+bool StoreSheetOpen();
 void DrawStoreSheet(CanvasRenderer& renderer, int drawableWidth, int drawableHeight);
 
 }  // namespace hl

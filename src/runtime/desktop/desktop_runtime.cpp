@@ -188,6 +188,9 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
 #ifdef HL_HAS_CANVAS_RENDERER
             picture.Add(CanvasDrawList::Main());
             picture.Add(CanvasDrawList::Overlay());
+            picture.Add(CanvasDrawList::ServiceOverlay());
+            // The store's sheet is drawn straight from the store each frame, so an open sheet always redraws.
+            if (StoreSheetOpen()) moving = true;
 #endif
             const bool same = !moving && !redrawNext && picture.value() == lastPicture;
             samePictures = same ? samePictures + 1 : 0;
@@ -206,6 +209,7 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
                 glBindFramebuffer(GL_FRAMEBUFFER, gameFbo);
                 canvas.Draw(game.width, game.height);
                 canvas.Draw(CanvasDrawList::Overlay(), game.width, game.height);
+                canvas.Draw(CanvasDrawList::ServiceOverlay(), game.width, game.height);
                 DrawStoreSheet(canvas, game.width, game.height);
             }
 #endif

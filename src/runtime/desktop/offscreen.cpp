@@ -84,6 +84,7 @@ bool RenderSceneToPng(const std::string& file, int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         o.canvas.Draw(width, height);
         o.canvas.Draw(CanvasDrawList::Overlay(), width, height);
+        o.canvas.Draw(CanvasDrawList::ServiceOverlay(), width, height);
         DrawStoreSheet(o.canvas, width, height);
     }
 #endif

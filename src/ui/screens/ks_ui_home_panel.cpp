@@ -3,6 +3,7 @@
 
 #include "audio/ks_sound_fx_manager.h"
 #include "data/ks_data_manager.h"
+#include "game/ks_const.h"
 #include "game/ks_game_manager.h"
 #include "platform/localization.h"
 #include "platform/tween.h"
@@ -273,7 +274,8 @@ hl::Routine KSUIHomeADAppWallBtn::EnuShow(float delay) {
 
 void KSUIHomeADAppWallBtn::OnClick() {
     PlayClickNormal();
-    hl::LogInfo("The maker's store page is a setting not filled in this build.");
+    if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->ClickKESTROStore();
+    hl::Application::OpenURL(KSConst::KESTROStoreUrl());
 }
 
 // ---- the panel ----

@@ -23,6 +23,7 @@
 #include "platform/local/billing/local_store.h"
 #include "platform/local/cloud/shared_cloud.h"
 #include "platform/local/analytics/event_log.h"
+#include "platform/local/game_service/redis_service.h"
 #include "platform/localization.h"
 #include "platform/local/notifications/desktop_notification_service.h"
 #include "platform/native_services.h"
@@ -126,6 +127,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!options->fromReminder.empty()) hl::LocalNotificationService::SetLaunchReminder(options->fromReminder);
+
+    // A shared leaderboard address that cannot be used is a bad argument, like a bad cloud address.
+    if (!options->leaderboardUrl.empty()) {
+        std::optional<hl::redis::Endpoint> board;
+        std::string boardError;
+        if (!hl::gameservice::SharedBoardEndpoint(options->leaderboardUrl, board, boardError)) {
+            std::fprintf(stderr, "hoplark: --leaderboard: %s\n", boardError.c_str());
+            return 2;
+        }
+    }
 
     // A shared cloud store when asked for; otherwise the embedded one in the data folder.
     std::string cloudError, linkCode;

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view PlayerIdFile = "player-id";
-constexpr std::string_view ConfigFile = "cloud.json";
 constexpr std::string_view LinkPrefix = "hoplark:link:";
 constexpr int LinkLifetimeSeconds = 86400;
 constexpr char Crockford[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
@@ -64,8 +63,8 @@ fs::path ConfigDirectory() {
     return fs::path("hoplark-config");
 }
 
-bool LoadConfig(const fs::path& dir, CloudConfig& out, std::string& error) {
-    const fs::path file = dir / ConfigFile;
+bool LoadConfig(const fs::path& dir, CloudConfig& out, std::string& error, std::string_view fileName) {
+    const fs::path file = dir / fileName;
     std::error_code ec;
     if (!fs::exists(file, ec)) return true;
     std::ifstream in(file, std::ios::binary);
@@ -73,7 +72,7 @@ bool LoadConfig(const fs::path& dir, CloudConfig& out, std::string& error) {
     text << in.rdbuf();
     const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
     if (!j.is_object()) {
-        error = file.string() + " is not a JSON object; the cloud settings in it are not used";
+        error = file.string() + " is not a JSON object; the settings in it are not used";
         return false;
     }
     if (auto it = j.find("url"); it != j.end() && it->is_string()) out.url = it->get<std::string>();
@@ -170,7 +169,7 @@ std::unique_ptr<CloudKeyValueStore> OpenSharedStore(const SharedStoreRequest& re
     endpoint.allowedHosts = config.allowedHosts;
     if (!redis::IsLoopbackHost(endpoint.host) &&
         std::find(endpoint.allowedHosts.begin(), endpoint.allowedHosts.end(), endpoint.host) == endpoint.allowedHosts.end()) {
-        error = endpoint.host + " is not a loopback address; add it to \"allowedHosts\" in " + (dir / ConfigFile).string() +
+        error = endpoint.host + " is not a loopback address; add it to \"allowedHosts\" in " + (dir / CloudConfigFile).string() +
                 " to use it";
         return nullptr;
     }

@@ -25,9 +25,12 @@ struct CloudConfig {
     std::string password;
     std::vector<std::string> allowedHosts;
 };
-// Missing file: defaults and true. A damaged file or one others can read: false with a reason
-// (what could be used is still filled in).
-bool LoadConfig(const std::filesystem::path& dir, CloudConfig& out, std::string& error);
+inline constexpr std::string_view CloudConfigFile = "cloud.json";
+// `fileName` in `dir` (the shared leaderboard keeps its own file of the same form). Missing file:
+// defaults and true. A damaged file or one others can read: false with a reason (what could be used
+// is still filled in).
+bool LoadConfig(const std::filesystem::path& dir, CloudConfig& out, std::string& error,
+                std::string_view fileName = CloudConfigFile);
 
 bool IsPlayerId(std::string_view text);
 // The stored id, or a new random one written with mode 0600; empty with a reason when it cannot be kept.

@@ -1,5 +1,6 @@
 #include "platform/engine/log.h"
 #include "platform/local/game_service/desktop_service.h"
+#include "platform/local/game_service/redis_service.h"
 
 namespace hl {
 
@@ -12,12 +13,9 @@ void GameServices::SetCurrent(GameService* service) { g_double = service; }
 
 bool GameServices::Restart(std::string_view leaderboardUrl, std::string& error) {
     gameservice::SetChosen(nullptr);
-    bool ok = true;
-    if (!leaderboardUrl.empty()) {
-        error = "this build has no shared leaderboard";
-        ok = false;
-    }
-    gameservice::SetChosen(gameservice::MakeEmbeddedService());
+    std::unique_ptr<GameService> shared;
+    const bool ok = gameservice::MakeRedisService(leaderboardUrl, shared, error);
+    gameservice::SetChosen(shared ? std::move(shared) : gameservice::MakeEmbeddedService());
     gameservice::AttachFrameHook();
     return ok;
 }

@@ -80,17 +80,17 @@ bool IsLoopbackHost(std::string_view host) {
 bool ParseUrl(std::string_view url, Endpoint& out, std::string& error) {
     constexpr std::string_view scheme = "redis://";
     if (url.substr(0, scheme.size()) != scheme) {
-        error = "a cloud address starts with redis://";
+        error = "a server address starts with redis://";
         return false;
     }
     std::string_view rest = url.substr(scheme.size());
     if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
     if (rest.find('@') != std::string_view::npos) {
-        error = "a cloud address carries no user or password; put the password in the config file";
+        error = "a server address carries no user or password; put the password in the config file";
         return false;
     }
     if (rest.find('/') != std::string_view::npos || rest.find('?') != std::string_view::npos) {
-        error = "a cloud address is redis://host[:port]";
+        error = "a server address is redis://host[:port]";
         return false;
     }
     std::string_view host = rest;
@@ -100,12 +100,12 @@ bool ParseUrl(std::string_view url, Endpoint& out, std::string& error) {
         const std::string_view p = rest.substr(colon + 1);
         const auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), port);
         if (ec != std::errc() || end != p.data() + p.size() || port < 1 || port > 65535) {
-            error = "the cloud port must be a number from 1 to 65535";
+            error = "the port must be a number from 1 to 65535";
             return false;
         }
     }
     if (host.empty()) {
-        error = "the cloud address names no host";
+        error = "the server address names no host";
         return false;
     }
     out.host = std::string(host);
@@ -328,11 +328,22 @@ void Connection::Poll() {
     Deliver();
 }
 
+void Connection::WaitForTraffic(std::chrono::milliseconds maxWait) {
+    const int ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(maxWait.count(), 0));
+    if (state_ == State::Ready && !queued_.empty()) return;  // the next Poll sends them
+    if (!ctx_ || !(wantRead_ || wantWrite_)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    pollfd pfd{ctx_->c.fd, static_cast<short>((wantRead_ ? POLLIN : 0) | (wantWrite_ ? POLLOUT : 0)), 0};
+    ::poll(&pfd, 1, ms);
+}
+
 bool Connection::Drain(std::chrono::milliseconds maxWait) {
     const Clock::time_point end = Clock::now() + maxWait;
     while (!idle() && Clock::now() < end) {
         Poll();
-        if (!idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!idle()) WaitForTraffic(std::chrono::milliseconds(1));
     }
     return idle();
 }

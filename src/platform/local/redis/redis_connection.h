@@ -66,6 +66,9 @@ public:
     void Poll();
     // Runs Poll until nothing is queued or in flight, or the time is up (shutdown, tools, tests).
     bool Drain(std::chrono::milliseconds maxWait);
+    // Blocks until the socket can be read or written, or the time is up (tools and benchmarks that
+    // have no frame to wait for; the game never calls it).
+    void WaitForTraffic(std::chrono::milliseconds maxWait);
 
     bool ready() const { return state_ == State::Ready; }
     bool idle() const { return queued_.empty() && inFlight_.empty(); }

@@ -24,7 +24,8 @@ void KSTDGhost::LateUpdate() {
     if (inLife && !inLife_) {
         // A life begins: the first one takes the best run as it is now, a continue races its next life.
         life_ = static_cast<std::size_t>(flow.continueCount());
-        if (life_ == 0) path_ = flow.GhostShown() ? replay::GhostLibrary::FindCurrent(flow.playMode(), flow.GetDifficulty()) : nullptr;
+        // The path is taken whatever the switch says, so switching the ghost on mid-run brings it in step.
+        if (life_ == 0) path_ = replay::GhostLibrary::FindCurrent(flow.playMode(), flow.GetDifficulty());
         time_ = 0;
     }
     inLife_ = inLife;

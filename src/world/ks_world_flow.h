@@ -84,6 +84,7 @@ public:
     void SetCurrentScore(std::int64_t score) override { score_ = score; }
     void AddCoin(int value) override { coins_ += value; }
     int GetCoin() const override { return coins_; }
+    bool GhostShown() const override { return ghostShown; }
 
     // Enter states the way the game's buttons and delays do.
     void StartHomeBeginState();
@@ -101,6 +102,7 @@ public:
 
     KSPlayMode mode = KSPlayMode::UpOneTap;
     int difficulty = 1;
+    bool ghostShown = true;
 
 private:
     // Enters `s` with the rules' chaining, frame settings and broadcast; false when already in it.

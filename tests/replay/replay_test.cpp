@@ -9,6 +9,7 @@
 #include "replay/run_player.h"
 #include "replay/run_record.h"
 #include "replay/run_recorder.h"
+#include "world/ks_td_ghost.h"
 
 using game::KSGameState;
 using game::KSPlayMode;
@@ -169,6 +170,46 @@ TEST(RunReplay, BothPlayModesWithAContinueReplayFrameForFrame) {
         std::filesystem::remove(replayTrace);
         std::filesystem::remove(file);
     }
+}
+
+// The ghost races a recorded run beside the character, and the player's switch hides it from the next frame
+// on, mid-life, and brings it back in step.
+TEST(RunGhost, SwitchedOffItIsNotDrawnFromTheNextFrame) {
+    const std::string trace = TempPath("ghost.jsonl");
+    const replay::RunRecord recorded = RecordRun(KSPlayMode::UpOneTap, 11, trace, 6, 4);
+    std::filesystem::remove(trace);
+    struct OneGhost : replay::GhostLibrary {
+        std::shared_ptr<const replay::GhostPath> path;
+        std::shared_ptr<const replay::GhostPath> Find(KSPlayMode, int) const override { return path; }
+    } library;
+    library.path = replay::GhostPath::FromRecord(recorded);
+    replay::GhostLibrary::current = &library;
+
+    GameLikeWorld w(KSPlayMode::UpOneTap, 2, 11);
+    hl::GameObject* ghostObj = hl::Scene::Find("TD/User Container/Ghost");
+    ASSERT_NE(ghostObj, nullptr);
+    auto* ghost = ghostObj->GetComponent<game::KSTDGhost>();
+    auto* renderer = ghostObj->GetComponent<hl::Renderer>();
+    ASSERT_TRUE(ghost && renderer);
+    auto drawn = [&] { return ghost->shown() && renderer->enabled(); };
+    w.flow.StartHomeBeginState();
+    w.Run(0.5);
+    EXPECT_FALSE(drawn()) << "not at home";
+    w.flow.StartHomeEndState();
+    w.Run(0.35);
+    game::KSTDAutoplayer player;
+    for (int i = 0; i < 60; ++i) w.Frame(&player);
+    ASSERT_TRUE(w.state() == KSGameState::PlayBegin || w.state() == KSGameState::Play);
+    EXPECT_TRUE(drawn());
+    w.flow.ghostShown = false;
+    w.Frame(&player);
+    EXPECT_FALSE(drawn());
+    for (int i = 0; i < 30; ++i) w.Frame(&player);
+    EXPECT_FALSE(drawn());
+    w.flow.ghostShown = true;
+    w.Frame(&player);
+    EXPECT_TRUE(drawn());
+    replay::GhostLibrary::current = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "replay/run_player.h"
 #include "replay/run_recorder.h"
 #include "support/alloc_counter.h"
+#include "world/ks_td_ghost.h"
 
 namespace {
 using game::KSGameState;
@@ -78,6 +79,39 @@ int main(int argc, char** argv) {
                 bytes.size() / played);
     std::printf("world frames with the recorder, after the first minute: %.3f allocations per frame (%lld frames)\n",
                 playFrames ? static_cast<double>(playAllocations) / playFrames : 0.0, playFrames);
+
+    // The ghost racing this record in a fresh world: its own per-frame cost and allocations in play.
+    {
+        struct OneGhost : replay::GhostLibrary {
+            std::shared_ptr<const replay::GhostPath> path;
+            std::shared_ptr<const replay::GhostPath> Find(game::KSPlayMode, int) const override { return path; }
+        } library;
+        library.path = replay::GhostPath::FromRecord(record);
+        replay::GhostLibrary::current = &library;
+        GameLikeWorld w;
+        game::KSTDAutoplayer player;
+        w.flow.StartHomeBeginState();
+        w.Run(0.5);
+        w.flow.StartHomeEndState();
+        w.Run(0.35);
+        game::KSTDGhost* ghost = hl::Scene::Find("TD/User Container/Ghost")->GetComponent<game::KSTDGhost>();
+        long long ghostAllocations = 0, ghostFrames = 0, shownFrames = 0;
+        double ghostSeconds = 0;
+        for (int i = 0; i < 3600 && InLife(w.state()); ++i) {
+            w.Frame(&player);
+            const long long before = bench::Allocations();
+            const auto t0 = Clock::now();
+            ghost->LateUpdate();  // once more beside the engine's own call: the same work
+            ghostSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+            ghostAllocations += bench::Allocations() - before;
+            ++ghostFrames;
+            shownFrames += ghost->shown();
+        }
+        replay::GhostLibrary::current = nullptr;
+        std::printf("ghost: %.3f us and %.3f allocations per frame in play (%lld frames, shown in %lld)\n",
+                    ghostFrames ? ghostSeconds * 1e6 / ghostFrames : 0.0,
+                    ghostFrames ? static_cast<double>(ghostAllocations) / ghostFrames : 0.0, ghostFrames, shownFrames);
+    }
 
     int matched = 0;
     const auto start = Clock::now();

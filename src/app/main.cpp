@@ -198,6 +198,9 @@ int main(int argc, char** argv) {
     recorder.onDeath = [&verified](const replay::RunRecord& run) {
         if (auto v = verified.lock()) v->OnDeath(run);
     };
+    // The ghost of the best run races each run: its paths are read now, off the frame.
+    bestRuns.LoadGhosts();
+    replay::GhostLibrary::current = &bestRuns;
     hl::RuntimeHooks hooks;
     hooks.boot = [&recorder, &verified](const hl::RunOptions& o) {
         game::Boot(o);

@@ -86,6 +86,7 @@ void KSDataManager::Create() {
     lastRequestLureRatePlayCountAllTime_ = hl::SaveFile::Load<int>(strLastRequestLureRatePlayCountAllTime, 0, saveFilePath);
     bestScore_ = hl::SaveFile::Load<std::int64_t>(strBestScoreAllTime, 0, saveFilePath);
     isLastPlayScoreBest_ = false;
+    ghostShown_ = hl::SaveFile::Load<bool>(strGhostShown, true, saveFilePath);
     // 4. a level above the highest is brought back to it
     if (GetUserLevel() >= KSConst::MaxUserLevel + 1) SetUserLevel(KSConst::MaxUserLevel);
     // 5. the two free items are always owned
@@ -171,6 +172,7 @@ void KSDataManager::ResetAllData() {
     hl::SaveFile::DeleteFile(saveFilePath);
     currScoreProtected_ = 0;
     currCoinProtected_ = 0;
+    ghostShown_ = true;
     HL_TRACE("save", {{"store", "all"}, {"reset", true}});
     HL_TRACE("coins", {{"total", 0}, {"change", 0}, {"source", "reset"}});
 }
@@ -242,6 +244,10 @@ bool KSDataManager::GetSoundFXMute() { return hl::SaveFile::Load<bool>(strSoundF
 void KSDataManager::SetSoundFXMute(bool mute) { SaveValue(strSoundFXMute, mute); }
 bool KSDataManager::GetBGMMute() { return hl::SaveFile::Load<bool>(strBGMMute, false, saveFilePath); }
 void KSDataManager::SetBGMMute(bool mute) { SaveValue(strBGMMute, mute); }
+void KSDataManager::SetGhostShown(bool shown) {
+    ghostShown_ = shown;
+    SaveValue(strGhostShown, shown);
+}
 
 void KSDataManager::SetCurrentScore(std::int64_t score) {
     if (score == currScoreProtected_.Get()) return;

@@ -60,6 +60,7 @@ public:
     static constexpr std::string_view strPlayMode = "playMode";
     static constexpr std::string_view strSoundFXMute = "sfxMute";
     static constexpr std::string_view strBGMMute = "bgmMute";
+    static constexpr std::string_view strGhostShown = "ghostShown";
     static constexpr std::string_view strLastSelectedCharacterName = "lastChar";
     static constexpr std::string_view strLastSelectedCharacterType = "lastCharType";
     static constexpr std::string_view strLastSelectedTailName = "lastTail";
@@ -135,6 +136,10 @@ public:
     void SetSoundFXMute(bool mute);
     bool GetBGMMute();
     void SetBGMMute(bool mute);
+    // Whether the best run's ghost climbs beside the character (on unless switched off); read every
+    // frame in play, so it is kept here from Create on.
+    bool GetGhostShown() const { return ghostShown_; }
+    void SetGhostShown(bool shown);
 
     std::int64_t GetCurrentScore() const { return currScoreProtected_.Get(); }
     void SetCurrentScore(std::int64_t score);
@@ -220,6 +225,7 @@ private:
     hl::ObscuredLong currScoreProtected_;
     std::int64_t bestScore_ = 0;
     bool isLastPlayScoreBest_ = false;
+    bool ghostShown_ = true;
     int leaderboardScoreReportTryIndex_ = 0;
     std::int64_t lastReportedLeaderboardScore_ = 0;
 

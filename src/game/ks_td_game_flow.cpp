@@ -55,6 +55,8 @@ std::string KSTDGameFlow::GetLastSelectedTailName() const {
     return Dm() ? Dm()->GetLastSelectedTailName() : std::string(KSGameRules::DefaultTailName);
 }
 
+bool KSTDGameFlow::GhostShown() const { return !Dm() || Dm()->GetGhostShown(); }
+
 std::vector<std::shared_ptr<hl::Texture2D>> KSTDGameFlow::CharacterTextures(const std::string& name) const {
     if (!Dm()) return {};
     const auto& catalogue = Dm()->dicCharacterData();

@@ -27,6 +27,7 @@ public:
     int GetLastSelectedCharacterType() const override;
     std::string GetLastSelectedCharacterName() const override;
     std::string GetLastSelectedTailName() const override;
+    bool GhostShown() const override;
     std::vector<std::shared_ptr<hl::Texture2D>> CharacterTextures(const std::string& name) const override;
     std::shared_ptr<hl::Texture2D> TailTexture(const std::string& name) const override;
 

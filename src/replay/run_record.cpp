@@ -32,6 +32,13 @@ public:
         bytes.resize(at + sizeof(T));
         std::memcpy(bytes.data() + at, &value, sizeof(T));
     }
+    void Varint(std::uint64_t v) {
+        while (v >= 0x80) {
+            bytes.push_back(static_cast<std::uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(v));
+    }
     void Text(const std::string& s) {
         const auto n = static_cast<std::uint8_t>(std::min(s.size(), MaxRecordText));
         Put(n);
@@ -56,6 +63,16 @@ public:
         at_ += n;
         return true;
     }
+    bool Varint(std::uint64_t& v) {
+        v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            std::uint8_t byte = 0;
+            if (!Get(byte)) return false;
+            v |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+            if (!(byte & 0x80)) return true;
+        }
+        return false;
+    }
     bool done() const { return at_ == b_.size(); }
 
 private:
@@ -65,12 +82,59 @@ private:
 
 bool Finite(double v) { return std::isfinite(v); }
 
+// Poses: centimetres and quarter degrees, each channel as differences of differences (zigzag varints).
+constexpr double PoseUnitsPerMetre = 100, PoseUnitsPerDegree = 4;
+constexpr std::int64_t MaxPoseUnits = std::int64_t{1} << 31;
+
+std::int64_t Quantize(float v, double unitsPer) {
+    const double q = std::round(static_cast<double>(v) * unitsPer);
+    if (!(q > -static_cast<double>(MaxPoseUnits))) return -MaxPoseUnits;
+    if (!(q < static_cast<double>(MaxPoseUnits))) return MaxPoseUnits;
+    return static_cast<std::int64_t>(q);
+}
+std::uint64_t ZigZag(std::int64_t v) { return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63); }
+std::int64_t UnZigZag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
+
+template <typename Channel>
+void PutChannel(Writer& w, const std::vector<RecordedPose>& poses, double unitsPer, Channel channel) {
+    std::int64_t last = 0, lastDelta = 0;
+    for (const RecordedPose& p : poses) {
+        const std::int64_t q = Quantize(channel(p), unitsPer);
+        const std::int64_t delta = q - last;
+        w.Varint(ZigZag(delta - lastDelta));
+        lastDelta = delta;
+        last = q;
+    }
+}
+
+template <typename Channel>
+bool GetChannel(Reader& in, std::vector<RecordedPose>& poses, double unitsPer, Channel channel) {
+    std::int64_t last = 0, lastDelta = 0;
+    for (RecordedPose& p : poses) {
+        std::uint64_t z = 0;
+        if (!in.Varint(z) || z > (std::uint64_t{1} << 40)) return false;
+        lastDelta += UnZigZag(z);
+        last += lastDelta;
+        if (last < -MaxPoseUnits || last > MaxPoseUnits || lastDelta < -MaxPoseUnits || lastDelta > MaxPoseUnits)
+            return false;
+        channel(p) = static_cast<float>(static_cast<double>(last) / unitsPer);
+    }
+    return true;
+}
+
 bool PrintableName(const std::string& s) {
     for (unsigned char c : s)
         if (c < 0x20 || c == 0x7f) return false;
     return true;
 }
 }  // namespace
+
+std::pair<std::size_t, std::size_t> RunRecord::LifePoses(std::size_t life) const {
+    if (life >= begins.size()) return {poses.size(), poses.size()};
+    const std::size_t first = std::min<std::size_t>(begins[life].firstPose, poses.size());
+    const std::size_t end = life + 1 < begins.size() ? std::min<std::size_t>(begins[life + 1].firstPose, poses.size()) : poses.size();
+    return {first, std::max(first, end)};
+}
 
 double RunRecord::PlaySeconds() const {
     double total = 0;
@@ -80,7 +144,7 @@ double RunRecord::PlaySeconds() const {
 
 std::vector<std::uint8_t> EncodeRunRecord(const RunRecord& r) {
     Writer w;
-    w.bytes.reserve(64 + r.begins.size() * 24 + r.frames.size() * 2);
+    w.bytes.reserve(64 + r.begins.size() * 28 + r.frames.size() * 2 + r.poses.size() * 4);
     w.Text(r.build);
     w.Put<std::int32_t>(r.difficulty);
     w.Put<std::int8_t>(static_cast<std::int8_t>(r.mode));
@@ -122,6 +186,12 @@ std::vector<std::uint8_t> EncodeRunRecord(const RunRecord& r) {
         first = false;
     }
 
+    w.Put<std::uint32_t>(static_cast<std::uint32_t>(r.poses.size()));
+    for (const RecordedBegin& b : r.begins) w.Put<std::uint32_t>(std::min<std::uint32_t>(b.firstPose, static_cast<std::uint32_t>(r.poses.size())));
+    PutChannel(w, r.poses, PoseUnitsPerMetre, [](const RecordedPose& p) { return p.x; });
+    PutChannel(w, r.poses, PoseUnitsPerMetre, [](const RecordedPose& p) { return p.y; });
+    PutChannel(w, r.poses, PoseUnitsPerDegree, [](const RecordedPose& p) { return p.angle; });
+
     std::vector<std::uint8_t> out(HeaderBytes + ZSTD_compressBound(w.bytes.size()));
     std::memcpy(out.data(), Magic, 4);
     const std::uint16_t version = RunRecordVersion;
@@ -146,9 +216,9 @@ std::optional<RunRecord> DecodeRunRecord(std::string_view bytes, std::string& re
     std::uint32_t bodySize = 0;
     std::memcpy(&version, bytes.data() + 4, 2);
     std::memcpy(&bodySize, bytes.data() + 6, 4);
-    if (version != RunRecordVersion && version != 1)
-        return refuse("record version " + std::to_string(version) + ", this game reads version " +
-                      std::to_string(RunRecordVersion));
+    if (version < OldestRunRecordVersion || version > RunRecordVersion)
+        return refuse("record version " + std::to_string(version) + ", this game reads versions " +
+                      std::to_string(OldestRunRecordVersion) + " to " + std::to_string(RunRecordVersion));
     if (bodySize > MaxRecordBodyBytes) return refuse("the record claims a body of " + std::to_string(bodySize) + " bytes");
     const std::string_view packed = bytes.substr(HeaderBytes);
     // The frame's own size is checked too, so a lying header cannot make the buffer overflow or grow.
@@ -244,6 +314,24 @@ std::optional<RunRecord> DecodeRunRecord(std::string_view bytes, std::string& re
             if (tap & ~(TapRight | TapAfterPhysics)) return refuse("frame " + std::to_string(i) + " has an unknown tap");
             f.taps[t] = {(tap & TapRight) != 0, (tap & TapAfterPhysics) != 0};
         }
+    }
+    if (version >= 2) {
+        std::uint32_t poseCount = 0;
+        if (!in.Get(poseCount)) return refuse("the record ends before its poses");
+        // Each pose takes at least three bytes, so a short body cannot claim many.
+        if (poseCount > MaxRecordFrames || poseCount > body.size() / 3) return refuse("the record ends inside its poses");
+        std::uint32_t previous = 0;
+        for (RecordedBegin& b : r.begins) {
+            if (!in.Get(b.firstPose)) return refuse("the record ends inside its poses");
+            if (b.firstPose < previous || b.firstPose > poseCount) return refuse("the record's poses are out of order");
+            previous = b.firstPose;
+        }
+        if (r.begins.front().firstPose != 0) return refuse("the record's poses are out of order");
+        r.poses.resize(poseCount);
+        if (!GetChannel(in, r.poses, PoseUnitsPerMetre, [](RecordedPose& p) -> float& { return p.x; }) ||
+            !GetChannel(in, r.poses, PoseUnitsPerMetre, [](RecordedPose& p) -> float& { return p.y; }) ||
+            !GetChannel(in, r.poses, PoseUnitsPerDegree, [](RecordedPose& p) -> float& { return p.angle; }))
+            return refuse("the record ends inside its poses, or they are damaged");
     }
     if (!in.done()) return refuse("the record has bytes after its last frame");
     return r;

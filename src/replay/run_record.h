@@ -6,15 +6,20 @@
 // at the first PlayBegin, the random state and jump direction at every PlayBegin (continues included: the
 // result screen draws in between), and per frame the scaled time step, the taps that reached the play world
 // (before or after that frame's physics) and the game state the frame ended in when it changed (and whether
-// it changed before the frame began or during it); and the real time the run's world stood still, so a
-// verifier can hold the record's game time against the wall clock.
+// it changed before the frame began or during it); the real time the run's world stood still, so a
+// verifier can hold the record's game time against the wall clock; and the character's pose through each
+// life, sampled every PoseInterval of the life's scaled time, for the ghost that races the best run (a
+// replay does not need it).
 //
 // On disk (EncodeRunRecord): "HLRR", a little-endian u16 version, the u32 size of the body, then the body
-// as one zstd frame. DecodeRunRecord reads records from anywhere: every size is bounded and every value
+// as one zstd frame; poses are kept to a centimetre and a quarter degree as differences of differences, so a
+// ballistic arc costs about a byte per value. Version 1 records (no covered time, no poses) are still read.
+// DecodeRunRecord reads records from anywhere: every size is bounded and every value
 // checked before use, and a bad record is refused with a one-line reason, never a crash.
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +30,9 @@
 
 namespace replay {
 
-inline constexpr std::uint16_t RunRecordVersion = 2;  // 1 had no covered time; still read
+inline constexpr std::uint16_t RunRecordVersion = 2;
+inline constexpr std::uint16_t OldestRunRecordVersion = 1;  // without covered time or poses
+inline constexpr float PoseInterval = 1.0f / 30;           // scaled seconds between two poses of a life
 inline constexpr std::size_t MaxRecordBytes = 4u << 20;       // compressed, as read from a file
 inline constexpr std::size_t MaxRecordBodyBytes = 16u << 20;  // decompressed
 inline constexpr std::size_t MaxRecordFrames = 1u << 22;      // about 19 hours at 60 frames a second
@@ -55,6 +62,13 @@ struct RecordedBegin {
     std::uint32_t frame = 0;  // frames recorded before it
     hl::Random::State random{};
     float jumpDir = 0;  // -1, 0 or 1: the flow's draw, made just before
+    std::uint32_t firstPose = 0;  // this life's poses run from here to the next PlayBegin's
+};
+
+// Where the character was, a moment into a life.
+struct RecordedPose {
+    float x = 0, y = 0;
+    float angle = 0;  // degrees about z, unwrapped
 };
 
 struct RunRecord {
@@ -73,8 +87,11 @@ struct RunRecord {
     double coveredSeconds = 0;
     std::vector<RecordedBegin> begins;
     std::vector<RecordedFrame> frames;
+    std::vector<RecordedPose> poses;
 
     double PlaySeconds() const;
+    // The poses of life `life` (one per PlayBegin): [first, end).
+    std::pair<std::size_t, std::size_t> LifePoses(std::size_t life) const;
 };
 
 std::vector<std::uint8_t> EncodeRunRecord(const RunRecord& record);

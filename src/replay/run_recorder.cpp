@@ -1,6 +1,8 @@
 #include "replay/run_recorder.h"
 
 #include "platform/engine.h"
+#include "world/ks_td_character.h"
+#include "world/ks_td_container.h"
 #include "world/ks_world_flow.h"
 
 namespace replay {
@@ -16,6 +18,7 @@ bool LeftForHome(KSGameState s) {
 
 RunRecorder::RunRecorder() {
     record_.frames.reserve(ReservedFrames);
+    record_.poses.reserve(ReservedPoses);
     record_.begins.reserve(64);
 }
 
@@ -45,6 +48,7 @@ void RunRecorder::OnPlayBegin() {
         unreplayable_ = false;
         record_.frames.clear();
         record_.begins.clear();
+        record_.poses.clear();
         record_.build = BuildIdentity();
         record_.difficulty = flow.GetDifficulty();
         record_.mode = flow.playMode();
@@ -64,7 +68,10 @@ void RunRecorder::OnPlayBegin() {
     }
     // The frame running now (or about to run) is the one a replay enters a continue's PlayBegin in.
     const std::size_t at = skipFrame_ ? 0 : record_.frames.size();
-    record_.begins.push_back({static_cast<std::uint32_t>(at), hl::Random::GetState(), flow.playJumpDir()});
+    record_.begins.push_back({static_cast<std::uint32_t>(at), hl::Random::GetState(), flow.playJumpDir(),
+                              static_cast<std::uint32_t>(record_.poses.size())});
+    lifeTime_ = 0;
+    nextPoseAt_ = 0;
     // Taps already taken in this frame came before the run.
     current_.tapCount = 0;
 }
@@ -111,6 +118,7 @@ void RunRecorder::OnFrameEnd() {
         current_.endState = state;
         current_.stateBeforeFrame = false;
     }
+    if (InLife(state)) SamplePose(current_.step);
     const bool died = InLife(lastState_) && !InLife(state);
     if (died) {
         ++record_.deaths;
@@ -122,6 +130,20 @@ void RunRecorder::OnFrameEnd() {
     current_ = {};
     if (died && !unreplayable_ && onDeath) onDeath(record_);
     if (LeftForHome(state)) Finish();
+}
+
+void RunRecorder::SamplePose(float step) {
+    lifeTime_ += step;
+    const game::KSTDUserContainer* user = game::KSTDUserContainer::Instance;
+    const game::KSTDCharacter* character = user ? user->character() : nullptr;
+    if (!character) return;
+    const hl::Vector3 p = character->GetPos();
+    const float angle = character->rigidbody2D ? character->rigidbody2D->rotation() : 0.0f;
+    // A long frame holds several poses' time: the same pose stands for each, so the track keeps its clock.
+    while (lifeTime_ >= nextPoseAt_ && record_.poses.size() < MaxRecordFrames) {
+        record_.poses.push_back({p.x, p.y, angle});
+        nextPoseAt_ += PoseInterval;
+    }
 }
 
 void RunRecorder::Finish() {

@@ -15,6 +15,7 @@ namespace replay {
 class RunRecorder : public hl::FramePhaseListener, public PlayWorldWatcher {
 public:
     static constexpr std::size_t ReservedFrames = 60 * 60 * 30;  // half an hour at 60 frames a second
+    static constexpr std::size_t ReservedPoses = 30 * 60 * 30;   // half an hour of lives
 
     RunRecorder();
     ~RunRecorder() override;
@@ -39,6 +40,7 @@ public:
 
 private:
     void Finish();
+    void SamplePose(float step);
     bool attached_ = false;
     bool recording_ = false;
     bool skipFrame_ = false;      // the frame the run began in is before the record's first frame
@@ -46,6 +48,8 @@ private:
     bool unreplayable_ = false;   // a step or a tap burst the record cannot hold
     game::KSGameState lastState_ = game::KSGameState::None;
     RecordedFrame current_;
+    float lifeTime_ = 0;    // scaled seconds into the present life
+    float nextPoseAt_ = 0;
     RunRecord record_;
 };
 

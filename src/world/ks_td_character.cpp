@@ -273,11 +273,15 @@ void KSTDCharacter::InitTrans() {
     }
 }
 
+void KSTDCharacter::GrowIn() {
+    transform().SetLocalScale({0, 0, 0});
+    growTweenId_ = hl::Tween::Scale(gameObject(), {1, 1, 1}, 0.5f).SetEase(hl::Ease::OutBack).id();
+}
+
 void KSTDCharacter::StartHomeBeginState() {
     gameObject().SetActive(true);
     InitTrans();
-    transform().SetLocalScale({0, 0, 0});
-    hl::Tween::Scale(gameObject(), {1, 1, 1}, 0.5f).SetEase(hl::Ease::OutBack);
+    GrowIn();
     if (rigidbody2D) {
         rigidbody2D->SetVelocity({0, 0});
         rigidbody2D->SetAngularVelocity(0);
@@ -295,8 +299,13 @@ void KSTDCharacter::StartPlayBeginState() {
         gameObject().SetActive(true);
         InitTrans();
         transform().SetPosition({vec3InitPos.x, heighstPosY, vec3InitPos.z});
-        transform().SetLocalScale({0, 0, 0});
-        hl::Tween::Scale(gameObject(), {1, 1, 1}, 0.5f).SetEase(hl::Ease::OutBack);
+        GrowIn();
+    } else {
+        // A run starts full-size however short the home screen was, so its play never depends on how long
+        // the player stayed there (a replay of the run starts from the same character).
+        hl::Tween::Cancel(gameObject(), growTweenId_);
+        transform().SetLocalScale({1, 1, 1});
+        growTweenId_ = -1;
     }
     if (isMonster()) {
         if (headPolygon) headPolygon->StartPlayBeginState();

@@ -121,6 +121,7 @@ public:
     hl::ParticleSystem* deadEffectPS = nullptr;
     hl::ParticleSystem* wallCollisionPS = nullptr;
     hl::Transform* wallCollisionPSTrans = nullptr;
+    int growTweenId_ = -1;  // the grow-in from scale 0, while it runs
 
     // Horizontal jump speed and lift: a jump rises 4 units and peaks after 0.4 s under gravity 50.
     static constexpr float JumpSpeedX = 8.0f;
@@ -128,6 +129,7 @@ public:
 
 private:
     void InitTrans();
+    void GrowIn();
     void Jump(float directionX);
     void SetScore(std::int64_t score, bool withAni);
     hl::Routine EnuUpdate();

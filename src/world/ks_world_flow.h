@@ -44,6 +44,8 @@ public:
     virtual int GetLastSelectedCharacterType() const { return KSCharacterTypePattern; }
     virtual std::string GetLastSelectedCharacterName() const { return std::string(KSGameRules::DefaultCharacterName); }
     virtual std::string GetLastSelectedTailName() const { return std::string(KSGameRules::DefaultTailName); }
+    // Whether the player wants the best run's ghost beside the character.
+    virtual bool GhostShown() const { return true; }
     // The catalogue's textures of a head character, and the tail's texture.
     virtual std::vector<std::shared_ptr<hl::Texture2D>> CharacterTextures(const std::string& name) const;
     virtual std::shared_ptr<hl::Texture2D> TailTexture(const std::string& name) const;
@@ -82,6 +84,7 @@ public:
     void SetCurrentScore(std::int64_t score) override { score_ = score; }
     void AddCoin(int value) override { coins_ += value; }
     int GetCoin() const override { return coins_; }
+    bool GhostShown() const override { return ghostShown; }
 
     // Enter states the way the game's buttons and delays do.
     void StartHomeBeginState();
@@ -99,6 +102,7 @@ public:
 
     KSPlayMode mode = KSPlayMode::UpOneTap;
     int difficulty = 1;
+    bool ghostShown = true;
 
 private:
     // Enters `s` with the rules' chaining, frame settings and broadcast; false when already in it.

@@ -326,6 +326,29 @@ TEST_F(Physics2DTest, ShapesFollowScaleOffsetAndParents) {
     EXPECT_EQ(Physics2D::bodyCount(), 0);
 }
 
+// A body that went dynamic while small (a character jumping as it grows in) spins as its present size
+// does once it has grown, just like one that was full-size all along.
+TEST_F(Physics2DTest, InertiaFollowsAColliderReshapedInPlace) {
+    auto spinAfterTorque = [this](bool jumpsWhileSmall) {
+        GameObject* go = GameObject::Create("Ball");
+        Place(go, {jumpsWhileSmall ? -5.0f : 5.0f, 0});
+        go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+        go->AddComponent<CircleCollider2D>()->SetRadius(0.35f);
+        auto* rb = go->GetComponent<Rigidbody2D>();
+        go->transform().SetLocalScale(Vector3(jumpsWhileSmall ? 0.2f : 1.0f));
+        Steps(1);
+        rb->SetBodyType(RigidbodyType2D::Dynamic);
+        go->transform().SetLocalScale(Vector3(1.0f));
+        Steps(1);
+        rb->SetAngularVelocity(0);
+        rb->AddTorque(-1.0f, ForceMode2D::Impulse);
+        return rb->angularVelocity();
+    };
+    const float grown = spinAfterTorque(true), fullSize = spinAfterTorque(false);
+    EXPECT_LT(fullSize, 0.0f);
+    EXPECT_FLOAT_EQ(grown, fullSize);
+}
+
 TEST_F(Physics2DTest, GrowingTriggerTouchesWhenBigEnoughAndKeepsItsContact) {
     GameObject* character = MakeBody("Character", {0.9f, 0}, RigidbodyType2D::Dynamic, false, {0.5f, 0.5f});
     GameObject* obstacle = MakeBody("Obstacle", {0, 0}, RigidbodyType2D::Kinematic, true);

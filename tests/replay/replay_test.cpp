@@ -9,6 +9,7 @@
 #include "replay/run_player.h"
 #include "replay/run_record.h"
 #include "replay/run_recorder.h"
+#include "world/ks_td_ghost.h"
 
 using game::KSGameState;
 using game::KSPlayMode;
@@ -54,7 +55,8 @@ void WaitFor(GameLikeWorld& w, KSGameState s) {
 }
 
 // A run with one continue, recorded; the trace goes to `tracePath`.
-replay::RunRecord RecordRun(KSPlayMode mode, std::uint64_t seed, const std::string& tracePath) {
+replay::RunRecord RecordRun(KSPlayMode mode, std::uint64_t seed, const std::string& tracePath, double firstLife = 12,
+                            double secondLife = 8) {
     hl::Trace::Open(tracePath);
     GameLikeWorld w(mode, 2, seed);
     replay::RunRecorder recorder;
@@ -69,12 +71,12 @@ replay::RunRecord RecordRun(KSPlayMode mode, std::uint64_t seed, const std::stri
     w.Run(0.5);
     w.flow.StartHomeEndState();
     w.Run(0.35);
-    PlayOneLife(w, 12);
+    PlayOneLife(w, firstLife);
     WaitFor(w, KSGameState::Result);
     w.Run(0.7);  // the player thinks about it
     w.flow.Continue();
     WaitFor(w, KSGameState::Play);
-    PlayOneLife(w, 8);
+    PlayOneLife(w, secondLife);
     WaitFor(w, KSGameState::Result);
     w.Run(0.4);
     w.flow.GoHome();
@@ -115,11 +117,32 @@ std::vector<nlohmann::json> FromFirstPlayBegin(const std::string& path) {
     return out;
 }
 
+struct RunCase {
+    const char* name;
+    KSPlayMode mode;
+    std::uint64_t seed;
+    double firstLife, secondLife;  // seconds the built-in player plays each life before letting go
+    double leastPlay;              // seconds the record must hold
+};
+
+// Short lives, and long ones: a run of several minutes goes through every wave kind, many wall bounces and
+// obstacle walls, which a small difference in the world at PlayBegin (the character still growing in, its
+// spin) turns into another run minutes later.
+constexpr std::uint64_t LongSeedOneTap = 2, LongSeedLeftRight = 8;  // the built-in player lives long with these
+
 TEST(RunReplay, BothPlayModesWithAContinueReplayFrameForFrame) {
-    for (KSPlayMode mode : {KSPlayMode::UpOneTap, KSPlayMode::UpLeftRight}) {
-        SCOPED_TRACE(std::string(game::ToString(mode)));
+    const RunCase cases[] = {
+        {"one-tap, short", KSPlayMode::UpOneTap, 11, 12, 8, 15},
+        {"left-right, short", KSPlayMode::UpLeftRight, 11, 12, 8, 15},
+        {"one-tap, long", KSPlayMode::UpOneTap, LongSeedOneTap, 150, 90, 180},
+        {"left-right, long", KSPlayMode::UpLeftRight, LongSeedLeftRight, 150, 90, 180},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KSPlayMode mode = c.mode;
         const std::string runTrace = TempPath("run.jsonl"), replayTrace = TempPath("replay.jsonl");
-        const replay::RunRecord recorded = RecordRun(mode, 11, runTrace);
+        const replay::RunRecord recorded = RecordRun(mode, c.seed, runTrace, c.firstLife, c.secondLife);
+        EXPECT_GE(recorded.PlaySeconds(), c.leastPlay);
         ASSERT_EQ(recorded.begins.size(), 2u);
         EXPECT_EQ(recorded.deaths, 2u);
         EXPECT_GT(recorded.score, 0);
@@ -130,6 +153,7 @@ TEST(RunReplay, BothPlayModesWithAContinueReplayFrameForFrame) {
         ASSERT_TRUE(replay::WriteRunRecordFile(file, recorded, reason)) << reason;
         const auto record = replay::ReadRunRecordFile(file, reason);
         ASSERT_TRUE(record) << reason;
+        EXPECT_LT(std::filesystem::file_size(file), 64u * 1024u);  // a best run stays small
 
         const replay::ReplayResult r = Replay(*record, replayTrace);
         EXPECT_TRUE(r.followed) << r.divergence;
@@ -146,6 +170,46 @@ TEST(RunReplay, BothPlayModesWithAContinueReplayFrameForFrame) {
         std::filesystem::remove(replayTrace);
         std::filesystem::remove(file);
     }
+}
+
+// The ghost races a recorded run beside the character, and the player's switch hides it from the next frame
+// on, mid-life, and brings it back in step.
+TEST(RunGhost, SwitchedOffItIsNotDrawnFromTheNextFrame) {
+    const std::string trace = TempPath("ghost.jsonl");
+    const replay::RunRecord recorded = RecordRun(KSPlayMode::UpOneTap, 11, trace, 6, 4);
+    std::filesystem::remove(trace);
+    struct OneGhost : replay::GhostLibrary {
+        std::shared_ptr<const replay::GhostPath> path;
+        std::shared_ptr<const replay::GhostPath> Find(KSPlayMode, int) const override { return path; }
+    } library;
+    library.path = replay::GhostPath::FromRecord(recorded);
+    replay::GhostLibrary::current = &library;
+
+    GameLikeWorld w(KSPlayMode::UpOneTap, 2, 11);
+    hl::GameObject* ghostObj = hl::Scene::Find("TD/User Container/Ghost");
+    ASSERT_NE(ghostObj, nullptr);
+    auto* ghost = ghostObj->GetComponent<game::KSTDGhost>();
+    auto* renderer = ghostObj->GetComponent<hl::Renderer>();
+    ASSERT_TRUE(ghost && renderer);
+    auto drawn = [&] { return ghost->shown() && renderer->enabled(); };
+    w.flow.StartHomeBeginState();
+    w.Run(0.5);
+    EXPECT_FALSE(drawn()) << "not at home";
+    w.flow.StartHomeEndState();
+    w.Run(0.35);
+    game::KSTDAutoplayer player;
+    for (int i = 0; i < 60; ++i) w.Frame(&player);
+    ASSERT_TRUE(w.state() == KSGameState::PlayBegin || w.state() == KSGameState::Play);
+    EXPECT_TRUE(drawn());
+    w.flow.ghostShown = false;
+    w.Frame(&player);
+    EXPECT_FALSE(drawn());
+    for (int i = 0; i < 30; ++i) w.Frame(&player);
+    EXPECT_FALSE(drawn());
+    w.flow.ghostShown = true;
+    w.Frame(&player);
+    EXPECT_TRUE(drawn());
+    replay::GhostLibrary::current = nullptr;
 }
 
 }  // namespace

@@ -26,7 +26,12 @@ replay::RunRecord SampleRecord() {
     r.score = 42;
     r.deaths = 2;
     r.coveredSeconds = 12.25;
-    r.begins = {{0, {1, 2, 3, 4}, -1.0f}, {500, {5, 6, 7, 8}, 1.0f}};
+    r.begins = {{0, {1, 2, 3, 4}, -1.0f, 0}, {500, {5, 6, 7, 8}, 1.0f, 150}};
+    // Two lives of arcs and wall bounces, spinning.
+    for (int i = 0; i < 240; ++i) {
+        const float t = static_cast<float>(i % 150) * replay::PoseInterval, arc = std::fmod(t, 0.8f);
+        r.poses.push_back({std::abs(std::fmod(8 * t, 8.0f) - 4), 1000 * (i / 150) + 20 * arc - 25 * arc * arc, -700 * t});
+    }
     r.frames.resize(900);
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
         r.frames[i].step = i % 7 == 0 ? 0.0171f : 1.0f / 60;
@@ -66,6 +71,15 @@ std::string Wrap(const std::string& body, std::uint16_t version = replay::RunRec
     return out;
 }
 
+// Where the poses start in an encoded body: the same body without poses is a whole version-1 record.
+std::size_t PosesAt(const std::string& body) {
+    replay::RunRecord none = SampleRecord();
+    none.poses.clear();
+    for (auto& b : none.begins) b.firstPose = 0;
+    // Without poses the pose section is its count and one start per PlayBegin, then nothing.
+    return Body(Encoded(none)).size() - 4 - 4 * none.begins.size();
+}
+
 TEST(RunRecordFormat, RoundTripKeepsEveryField) {
     const replay::RunRecord r = SampleRecord();
     std::string reason;
@@ -86,6 +100,14 @@ TEST(RunRecordFormat, RoundTripKeepsEveryField) {
     EXPECT_EQ(back->begins[1].frame, 500u);
     EXPECT_EQ(back->begins[1].random, (hl::Random::State{5, 6, 7, 8}));
     EXPECT_EQ(back->begins[0].jumpDir, -1.0f);
+    EXPECT_EQ(back->begins[1].firstPose, 150u);
+    ASSERT_EQ(back->poses.size(), r.poses.size());
+    for (std::size_t i = 0; i < r.poses.size(); ++i) {
+        ASSERT_NEAR(back->poses[i].x, r.poses[i].x, 0.005f) << i;
+        ASSERT_NEAR(back->poses[i].y, r.poses[i].y, 0.005f) << i;
+        ASSERT_NEAR(back->poses[i].angle, r.poses[i].angle, 0.13f) << i;
+    }
+    EXPECT_EQ(back->LifePoses(1), (std::pair<std::size_t, std::size_t>{150, 240}));
     ASSERT_EQ(back->frames.size(), r.frames.size());
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
         const auto &a = r.frames[i], &b = back->frames[i];
@@ -141,8 +163,18 @@ TEST(RunRecordFormat, RefusesDamagedRecordsWithAReason) {
         {"step too long", withRecord([](auto& r) { r.frames[5].step = 2.0f; }), "time step"},
         {"NaN clock", withRecord([](auto& r) { r.clock.time = std::numeric_limits<double>::quiet_NaN(); }), "clock"},
         {"negative score", withRecord([](auto& r) { r.score = -1; }), "negative"},
+        {"poses out of order", withRecord([](auto& r) { r.begins[0].firstPose = 100; }), "poses are out of order"},
         {"state out of range", withRecord([](auto& r) { r.frames[7].endState = KSGameState::End; }), "unknown game state"},
     };
+    // A record from before poses were kept still reads, without them.
+    {
+        std::string reason;
+        const std::string v1 = body.substr(0, PosesAt(body));
+        const auto old = replay::DecodeRunRecord(Wrap(v1, 1), reason);
+        ASSERT_TRUE(old) << reason;
+        EXPECT_TRUE(old->poses.empty());
+        EXPECT_EQ(old->frames.size(), good.frames.size());
+    }
     for (const Case& c : cases) {
         std::string reason;
         EXPECT_FALSE(replay::DecodeRunRecord(c.bytes, reason)) << c.what;

@@ -28,6 +28,7 @@
 #include "ui/screens/ks_ui_home_panel.h"
 #include "ui/screens/ks_ui_result_panel.h"
 #include "ui/screens/ks_ui_settings_panel.h"
+#include "world/ks_world_flow.h"
 
 namespace game::test {
 namespace {
@@ -753,6 +754,42 @@ TEST_F(UiScreensFlow, SettingsSwitchesMuteMusicAndEffects) {
     const std::vector<std::string> tail(sounds.end() - 3, sounds.end());
     EXPECT_EQ(tail, (std::vector<std::string>(3, "8BIT RETRO Beep Smooth Sine (mono)")))
         << "open, music switch, unmuted effects — and nothing for the muting tap";
+}
+
+// The ghost's switch: off at a tap (the world is told at once, the icon shows it), and still off at the next
+// launch, where a tap turns it back on.
+TEST_F(UiScreensFlow, GhostSwitchTurnsTheGhostOffAndTheNextLaunchKeepsIt) {
+    const std::string button = "Main/UI/Settings Panel/Window/Ghost Btn";
+    auto openSettings = [&] {
+        ASSERT_TRUE(RunUntil(S::Home, 8.0));
+        RunFor(1.0);
+        Script("click Main/UI/Navi Container/Settings Btn");
+        RunFor(0.5);
+        ASSERT_TRUE(KSUISettingsPanel::Instance && KSUISettingsPanel::Instance->isShown());
+    };
+    auto icon = [&] {
+        KSUISettingGhostBtn* b = hl::GameObject::Find(button)->GetComponent<KSUISettingGhostBtn>();
+        return b->img->sprite == b->turnOnSprite ? "on" : b->img->sprite == b->turnOffSprite ? "off" : "neither";
+    };
+    openSettings();
+    EXPECT_TRUE(KSTDFlow::Get().GhostShown()) << "on until switched off";
+    EXPECT_STREQ(icon(), "on");
+    Script("click " + button);
+    EXPECT_FALSE(KSTDFlow::Get().GhostShown());
+    EXPECT_STREQ(icon(), "off");
+
+    engine->Quit();
+    engine.reset();
+    hl::SaveFile::CloseAll();
+    engine = std::make_unique<hl::Engine>();
+    now = 0;
+    game::Boot({});
+    openSettings();
+    EXPECT_FALSE(KSTDFlow::Get().GhostShown());
+    EXPECT_STREQ(icon(), "off");
+    Script("click " + button);
+    EXPECT_TRUE(KSTDFlow::Get().GhostShown());
+    EXPECT_STREQ(icon(), "on");
 }
 
 }  // namespace

@@ -50,6 +50,23 @@ def row_button(name, component, pos, icon, term=None, extra_children=(), fields=
             "children": children}
 
 
+def switch(name, component, on_icon, off_icon, term):
+    """A switch like the music and sound ones: a square button whose icon shows its state, its name below."""
+    here = "Settings Panel/Window/" + name
+    return {"name": name, "components": [
+        rect((0, 0), (220, 220)), image("Textures/UI/Btn_Sky"), {"type": "Button", "onClick": component + ".OnClick"},
+        {"type": component, "turnOnSprite": on_icon, "turnOffSprite": off_icon, "img": here + "/Icon"}],
+        "children": [
+            {"name": "Icon", "components": [rect((0, 20), (120, 120)), image(on_icon, raycast=False, sliced=False)]},
+            {"name": "Label", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                 "anchoredPosition": [0, 14], "sizeDelta": [0, 60]},
+                {"type": "Text", "text": "", "fontSize": 40, "color": WHITE, "alignment": "MiddleCenter",
+                 "horizontalOverflow": "Overflow"},
+                {"type": "LocalizedText", "term": term}]},
+        ]}
+
+
 def settings_rows():
     col = 200
     ys = [10, -135, -280, -425, -570]
@@ -157,9 +174,20 @@ def main():
         r["anchoredPosition"][1] = y
         r["anchorMin"][1] = r["anchorMax"][1] = anchor_y
 
-    # Top to bottom: the sound switches, the controls row with its message, then the rows.
-    for name in ("BGM Btn", "SFX Btn"):
+    # The ghost's switch joins the music and sound switches, three across.
+    window["children"] = [c for c in window["children"] if c.get("name") != "Ghost Btn"]
+    at = next(i for i, c in enumerate(window["children"]) if c.get("name") == "SFX Btn")
+    window["children"].insert(at + 1, switch("Ghost Btn", "KSUISettingGhostBtn", "Textures/UI/Icon_GhostOn",
+                                             "Textures/UI/Icon_GhostOff", "UI/Ghost"))
+    panel["ghostBtn"] = "Settings Panel/Window/Ghost Btn"
+
+    def place_x(name, x):
+        next(c for c in find(window, name)["components"] if c["type"] == "RectTransform")["anchoredPosition"][0] = x
+
+    # Top to bottom: the sound and ghost switches, the controls row with its message, then the rows.
+    for name, x in (("BGM Btn", -270), ("SFX Btn", 0), ("Ghost Btn", 270)):
         place(name, 525)
+        place_x(name, x)
     place("Controls Title", 370)
     for name in ("Jump Key Btn", "Left Key Btn", "Right Key Btn", "Pause Key Btn"):
         place(name, 240)

@@ -120,6 +120,7 @@ TERMS = {
     "UI/Settings": ("Settings", "설정", "設定", "设置", "Ajustes", "Réglages", "Einstellungen", "Configurações"),
     "UI/Music": ("Music", "음악", "音楽", "音乐", "Música", "Musique", "Musik", "Música"),
     "UI/Sound": ("Sound", "효과음", "効果音", "音效", "Sonido", "Son", "Ton", "Som"),
+    "UI/Ghost": ("Ghost", "고스트", "ゴースト", "幽灵", "Fantasma", "Fantôme", "Geist", "Fantasma"),
     "UI/Language": ("Language", "언어", "言語", "语言", "Idioma", "Langue", "Sprache", "Idioma"),
     "UI/Data Protection": ("Privacy", "개인정보 보호", "プライバシー", "隐私", "Privacidad", "Confidentialité", "Datenschutz", "Privacidade"),
     "UI/Website": ("Website", "웹사이트", "ウェブサイト", "官网", "Sitio web", "Site web", "Webseite", "Site"),

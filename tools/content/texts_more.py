@@ -98,6 +98,7 @@ MORE = {
     "UI/Settings": ("Настройки", "Impostazioni"),
     "UI/Music": ("Музыка", "Musica"),
     "UI/Sound": ("Звук", "Suoni"),
+    "UI/Ghost": ("Призрак", "Fantasma"),
     "UI/Language": ("Язык", "Lingua"),
     "UI/Data Protection": ("Конфиденциальность", "Privacy"),
     "UI/Website": ("Сайт", "Sito web"),

@@ -148,6 +148,19 @@ def i_sound(on):
     return c
 
 
+def i_ghost(on):
+    # A sheet ghost: round head, wavy hem, two eyes cut through.
+    sh = R.circle(64, 54, 40) + R.rect(24, 54, 104, 96)
+    for x in (37.3, 64, 90.7):
+        sh += R.circle(x, 96, 13.4)
+    c = glyph(sh)
+    c.fill(R.ellipse(50, 54, 7, 10) + R.ellipse(78, 54, 7, 10), (0, 0, 0, 1), erase=True)
+    if not on:
+        c.fill(R.line(16, 16, 112, 112, 20, True), (0, 0, 0, 1), erase=True)
+        glyph(R.line(20, 20, 108, 108, 10), c, RED)
+    return c
+
+
 def i_video():
     c = glyph(R.rrect(14, 30, 90, 98, 12) + R.poly((86, 56), (116, 36), (116, 92), (86, 72)))
     c.fill(R.poly((42, 46), (66, 64), (42, 82)), INK)
@@ -551,6 +564,7 @@ ICONS = {
     "Icon_DailyReward": i_daily_reward, "Icon_Characters": i_characters, "Icon_RemoveAds": i_remove_ads,
     "Icon_MusicOn": lambda: i_music(True), "Icon_MusicOff": lambda: i_music(False),
     "Icon_SoundOn": lambda: i_sound(True), "Icon_SoundOff": lambda: i_sound(False),
+    "Icon_GhostOn": lambda: i_ghost(True), "Icon_GhostOff": lambda: i_ghost(False),
     "Icon_Video": i_video, "Icon_Language": i_language, "Icon_Privacy": i_privacy, "Icon_Restore": i_restore,
     "Icon_Close": i_close, "Icon_Time": i_time, "Icon_Bell": i_bell, "Icon_Web": i_web,
     "Icon_MoreGames": i_more_games, "Icon_Like": i_like, "Icon_Rate": i_rate, "Icon_Friends": i_friends,

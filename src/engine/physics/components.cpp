@@ -184,6 +184,9 @@ void Rigidbody2D::Sync() {
 
 void Rigidbody2D::ApplyMass() {
     if (!body_ || body_->GetType() != b2_dynamicBody || mass_ <= 0) return;
+    // From the shapes as they are now: a collider reshaped in place (a character growing in) changes the
+    // inertia too, and a body keeping the old one would spin as if it were still its old size.
+    body_->ResetMassData();
     b2MassData md;
     body_->GetMassData(&md);
     if (md.mass <= 0) return;

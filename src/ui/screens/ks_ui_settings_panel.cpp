@@ -60,6 +60,18 @@ void KSUISettingSystemSoundFXBtn::OnClick() {
     if (!isMute) PlayClickNormal();
 }
 
+void KSUISettingGhostBtn::Create() {
+    isMute = KSDataManager::Instance && !KSDataManager::Instance->GetGhostShown();
+    ApplySprite();
+}
+
+void KSUISettingGhostBtn::OnClick() {
+    PlayClickNormal();
+    isMute = !isMute;
+    if (KSDataManager::Instance) KSDataManager::Instance->SetGhostShown(!isMute);
+    ApplySprite();
+}
+
 // ---- remove-ads row ----
 
 void KSUISettingRemoveAdsBtn::Bind(hl::FieldBinder& f) { f("priceText", priceText); }
@@ -247,6 +259,7 @@ void KSUISettingsPanel::SetControlsMessage(const std::string& text) {
 void KSUISettingsPanel::Bind(hl::FieldBinder& f) {
     f("bgmBtn", bgmBtn);
     f("sfxBtn", sfxBtn);
+    f("ghostBtn", ghostBtn);
     f("bgImg", bgImg);
     f("gameServiceSignOutBtnObj", gameServiceSignOutBtnObj);
     f("removeAdsBtn", removeAdsBtn);
@@ -264,6 +277,7 @@ void KSUISettingsPanel::Create() {
     if (bgImg && KSUIContainer::Instance) bgImg->color = KSUIContainer::Instance->GetSettingsBgColor();
     if (bgmBtn) bgmBtn->Create();
     if (sfxBtn) sfxBtn->Create();
+    if (ghostBtn) ghostBtn->Create();
     // Signing out is not offered; the row stays hidden.
     if (gameServiceSignOutBtnObj) gameServiceSignOutBtnObj->SetActive(false);
 }
@@ -304,6 +318,8 @@ HL_REGISTER_COMPONENT(KSUISettingSystemBGMBtn);
 HL_REGISTER_COMPONENT(KSUISettingSystemSoundFXBtn);
 HL_REGISTER_UI_METHOD(KSUISettingSystemBGMBtn, OnClick);
 HL_REGISTER_UI_METHOD(KSUISettingSystemSoundFXBtn, OnClick);
+HL_REGISTER_COMPONENT(KSUISettingGhostBtn);
+HL_REGISTER_UI_METHOD(KSUISettingGhostBtn, OnClick);
 HL_REGISTER_COMPONENT(KSUISettingRemoveAdsBtn);
 HL_REGISTER_COMPONENT(KSUISettingLanguageBtn);
 HL_REGISTER_COMPONENT(KSUISettingDataProtectionBtn);

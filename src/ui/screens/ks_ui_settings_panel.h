@@ -1,5 +1,5 @@
 #pragma once
-// The settings panel: music and sound switches, the controls row (the keys that jump, move and pause),
+// The settings panel: music, sound and ghost switches, the controls row (the keys that jump, move and pause),
 // remove-ads with its price, restore purchases, the language and data-protection screens, the player's
 // leaderboard name, the maker's site and store page, rating, sharing and the social page. Opening it
 // pauses a run; closing it resumes the run unless the language panel was opened from it.
@@ -13,7 +13,7 @@
 
 namespace game {
 
-// A switch between two looks, shared by the music and sound buttons.
+// A switch between two looks, shared by the music, sound and ghost buttons ("mute" is the off look).
 class KSUISettingSystemMuteBtn : public hl::Component {
 public:
     std::shared_ptr<hl::Sprite> turnOnSprite;
@@ -36,6 +36,13 @@ public:
 };
 
 class KSUISettingSystemSoundFXBtn : public KSUISettingSystemMuteBtn {
+public:
+    void Create() override;
+    void OnClick() override;
+};
+
+// The ghost of the best run: on or off, at once, even behind a paused run.
+class KSUISettingGhostBtn : public KSUISettingSystemMuteBtn {
 public:
     void Create() override;
     void OnClick() override;
@@ -127,6 +134,7 @@ class KSUISettingsPanel : public KSUISingletonPanel<KSUISettingsPanel> {
 public:
     KSUISettingSystemBGMBtn* bgmBtn = nullptr;
     KSUISettingSystemSoundFXBtn* sfxBtn = nullptr;
+    KSUISettingGhostBtn* ghostBtn = nullptr;
     hl::Image* bgImg = nullptr;
     hl::GameObject* gameServiceSignOutBtnObj = nullptr;
     KSUISettingRemoveAdsBtn* removeAdsBtn = nullptr;

@@ -166,13 +166,19 @@ TEST(RunRecordFormat, RefusesDamagedRecordsWithAReason) {
         {"poses out of order", withRecord([](auto& r) { r.begins[0].firstPose = 100; }), "poses are out of order"},
         {"state out of range", withRecord([](auto& r) { r.frames[7].endState = KSGameState::End; }), "unknown game state"},
     };
-    // A record from before poses were kept still reads, without them.
+    // A record from before poses and the covered time were kept still reads, without them.
     {
         std::string reason;
-        const std::string v1 = body.substr(0, PosesAt(body));
+        std::string v1 = body.substr(0, PosesAt(body));
+        char covered[sizeof(double)];
+        std::memcpy(covered, &good.coveredSeconds, sizeof covered);
+        const std::size_t at = v1.find(std::string(covered, sizeof covered));
+        ASSERT_NE(at, std::string::npos);
+        v1.erase(at, sizeof covered);
         const auto old = replay::DecodeRunRecord(Wrap(v1, 1), reason);
         ASSERT_TRUE(old) << reason;
         EXPECT_TRUE(old->poses.empty());
+        EXPECT_EQ(old->coveredSeconds, 0);
         EXPECT_EQ(old->frames.size(), good.frames.size());
     }
     for (const Case& c : cases) {

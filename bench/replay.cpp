@@ -7,35 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../tests/world/world_fixture.h"
+#include "support/game_like_world.h"
 #include "replay/run_player.h"
 #include "replay/run_recorder.h"
 #include "support/alloc_counter.h"
 #include "world/ks_td_ghost.h"
 
 namespace {
+using benchsupport::GameLikeWorld;
+using benchsupport::InLife;
 using game::KSGameState;
 using Clock = std::chrono::steady_clock;
-
-bool InLife(KSGameState s) { return s == KSGameState::PlayBegin || s == KSGameState::Play; }
-
-// The stand-in flow's timers run among the frame's delayed calls, as the game's own flow runs them.
-struct GameLikeWorld : worldtest::World {
-    GameLikeWorld() : World(game::KSPlayMode::UpOneTap, 1, 3) {
-        hl::GameObject* managers = hl::Scene::Find("Managers");
-        if (auto* host = managers->GetComponent<game::KSTDLocalFlowHost>()) host->SetEnabled(false);
-        ticker = managers->AddComponent<hl::Component>();
-    }
-    void Frame(game::KSTDAutoplayer* player = nullptr) {
-        ticker->Invoke("Tick", 0, [this] { flow.Tick(); });
-        if (player) player->BeforeFrame();
-        engine.Frame(1.0 / 60);
-    }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Frame();
-    }
-    hl::Component* ticker = nullptr;
-};
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -10,32 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../tests/world/world_fixture.h"
+#include "support/game_like_world.h"
 #include "replay/run_player.h"
 #include "replay/run_recorder.h"
 #include "verify/verify_worker.h"
 
 namespace {
+using benchsupport::GameLikeWorld;
+using benchsupport::InLife;
 using game::KSGameState;
 using Clock = std::chrono::steady_clock;
-
-bool InLife(KSGameState s) { return s == KSGameState::PlayBegin || s == KSGameState::Play; }
-
-struct GameLikeWorld : worldtest::World {
-    GameLikeWorld() : World(game::KSPlayMode::UpOneTap, 1, 3) {
-        hl::GameObject* managers = hl::Scene::Find("Managers");
-        if (auto* host = managers->GetComponent<game::KSTDLocalFlowHost>()) host->SetEnabled(false);
-        ticker = managers->AddComponent<hl::Component>();
-    }
-    void Frame(game::KSTDAutoplayer* player = nullptr) {
-        ticker->Invoke("Tick", 0, [this] { flow.Tick(); });
-        if (player) player->BeforeFrame();
-        engine.Frame(1.0 / 60);
-    }
-    hl::Component* ticker = nullptr;
-};
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(Clock::time_point since) { return benchsupport::SecondsSince(since); }
 }  // namespace
 
 int main(int argc, char** argv) {

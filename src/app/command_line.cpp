@@ -10,6 +10,7 @@
 #include "app/install_paths.h"
 #include "platform/engine/clock.h"
 #include "platform/local/billing/store_settings.h"
+#include "platform/strict_number.h"
 
 namespace hl {
 
@@ -18,27 +19,6 @@ std::string DefaultDataDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/hoplark";
     return "./hoplark-data";
 }
-
-namespace {
-// Whole-text numbers only: no sign games, no trailing characters, nothing beyond the type.
-template <typename Int>
-std::optional<Int> ParseWhole(std::string_view text) {
-    Int value{};
-    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-// A finite count of seconds, 0 or more ("nan" and "inf" are not durations).
-std::optional<double> ParseSeconds(std::string_view text) {
-    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-}  // namespace
 
 std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& message, int& exitCode) {
     RunOptions o;

@@ -72,7 +72,7 @@ std::string Wrap(const std::string& body, std::uint16_t version = replay::RunRec
 }
 
 // Where the poses start in an encoded body: the same body without poses is a whole version-1 record.
-std::size_t PosesAt(const std::string& body) {
+std::size_t PosesAt() {
     replay::RunRecord none = SampleRecord();
     none.poses.clear();
     for (auto& b : none.begins) b.firstPose = 0;
@@ -169,7 +169,7 @@ TEST(RunRecordFormat, RefusesDamagedRecordsWithAReason) {
     // A record from before poses and the covered time were kept still reads, without them.
     {
         std::string reason;
-        std::string v1 = body.substr(0, PosesAt(body));
+        std::string v1 = body.substr(0, PosesAt());
         char covered[sizeof(double)];
         std::memcpy(covered, &good.coveredSeconds, sizeof covered);
         const std::size_t at = v1.find(std::string(covered, sizeof covered));

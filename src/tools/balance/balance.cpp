@@ -22,6 +22,7 @@
 #include "game/ks_const.h"
 #include "platform/engine/resources.h"
 #include "platform/save_file.h"
+#include "platform/strict_number.h"
 #include "tools/balance/chart.h"
 #include "tools/balance/report.h"
 #include "tools/balance/run_trace.h"
@@ -53,21 +54,8 @@ std::string Lower(std::string s) {
 }
 
 template <typename Int>
-std::optional<Int> Whole(std::string_view text) {
-    Int value{};
-    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-std::optional<double> Seconds(std::string_view text) {
-    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+std::optional<Int> Whole(std::string_view text) { return hl::ParseWhole<Int>(text); }
+std::optional<double> Seconds(std::string_view text) { return hl::ParseSeconds(text); }
 
 std::string Clock(double seconds) {
     const long s = std::lround(std::max(0.0, seconds));

@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/game_like_world.h"
+#include "../tests/world/game_like_world.h"
 #include "replay/run_player.h"
 #include "replay/run_recorder.h"
 #include "support/alloc_counter.h"
 #include "world/ks_td_ghost.h"
 
 namespace {
-using benchsupport::GameLikeWorld;
-using benchsupport::InLife;
+using worldtest::GameLikeWorld;
+using worldtest::InLife;
 using game::KSGameState;
 using Clock = std::chrono::steady_clock;
 }  // namespace

@@ -10,17 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/game_like_world.h"
+#include "../tests/world/game_like_world.h"
 #include "replay/run_player.h"
 #include "replay/run_recorder.h"
 #include "verify/verify_worker.h"
 
 namespace {
-using benchsupport::GameLikeWorld;
-using benchsupport::InLife;
+using worldtest::GameLikeWorld;
+using worldtest::InLife;
 using game::KSGameState;
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) { return benchsupport::SecondsSince(since); }
+double Seconds(Clock::time_point since) { return worldtest::SecondsSince(since); }
 }  // namespace
 
 int main(int argc, char** argv) {

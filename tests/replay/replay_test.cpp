@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../world/world_fixture.h"
+#include "../world/game_like_world.h"
 #include "replay/run_player.h"
 #include "replay/run_record.h"
 #include "replay/run_recorder.h"
@@ -20,24 +20,7 @@ std::string TempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("hoplark_replay_" + std::to_string(::getpid()) + "_" + name)).string();
 }
 
-// The world's stand-in flow, with its timers run among the frame's delayed calls as the game's own flow
-// runs them (its usual host runs them in its update).
-struct GameLikeWorld : worldtest::World {
-    GameLikeWorld(KSPlayMode mode, int difficulty, std::uint64_t seed) : World(mode, difficulty, seed) {
-        hl::GameObject* managers = hl::Scene::Find("Managers");
-        if (auto* host = managers ? managers->GetComponent<game::KSTDLocalFlowHost>() : nullptr) host->SetEnabled(false);
-        ticker = managers->AddComponent<hl::Component>();
-    }
-    void Frame(game::KSTDAutoplayer* player = nullptr) {
-        ticker->Invoke("Tick", 0, [this] { flow.Tick(); });
-        if (player) player->BeforeFrame();
-        engine.Frame(1.0 / 60);
-    }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Frame();
-    }
-    hl::Component* ticker = nullptr;
-};
+using worldtest::GameLikeWorld;
 
 // Plays `lifeSeconds` under the autoplayer, then lets go, so the character falls and the life ends.
 void PlayOneLife(GameLikeWorld& w, double lifeSeconds) {

@@ -11,7 +11,7 @@
 
 #include "../support/redis_server.h"
 #include "../support/run_game.h"
-#include "../world/world_fixture.h"
+#include "../world/game_like_world.h"
 #include "platform/local/game_service/redis_service.h"
 #include "replay/run_recorder.h"
 #include "verify/verified_reports.h"
@@ -25,20 +25,11 @@ using hl::redis::Reply;
 using Clock = std::chrono::steady_clock;
 constexpr std::string_view Board = "skylet.score";
 
-bool InLife(KSGameState s) { return s == KSGameState::PlayBegin || s == KSGameState::Play; }
+using worldtest::InLife;
 
-// The world under its stand-in flow, whose timers run among the frame's delayed calls as the game's do.
-struct GameLikeWorld : worldtest::World {
-    explicit GameLikeWorld(std::uint64_t seed) : World(game::KSPlayMode::UpOneTap, 1, seed) {
-        hl::GameObject* managers = hl::Scene::Find("Managers");
-        if (auto* host = managers->GetComponent<game::KSTDLocalFlowHost>()) host->SetEnabled(false);
-        ticker = managers->AddComponent<hl::Component>();
-    }
-    void Frame(game::KSTDAutoplayer* player = nullptr) {
-        ticker->Invoke("Tick", 0, [this] { flow.Tick(); });
-        if (player) player->BeforeFrame();
-        engine.Frame(1.0 / 60);
-    }
+// The game-like world, which also plays one life the way the game would.
+struct GameLikeWorld : worldtest::GameLikeWorld {
+    explicit GameLikeWorld(std::uint64_t seed) : worldtest::GameLikeWorld(game::KSPlayMode::UpOneTap, 1, seed) {}
     // Home, the built-in player for `lifeSeconds`, then it lets go until the life ends; `eachFrame` runs
     // after every frame.
     template <typename F>
@@ -51,7 +42,6 @@ struct GameLikeWorld : worldtest::World {
         for (int i = 0; i < lifeSeconds * 60 && InLife(state()); ++i) Frame(&player), eachFrame();
         for (int i = 0; i < 60 * 30 && InLife(state()); ++i) Frame(), eachFrame();
     }
-    hl::Component* ticker = nullptr;
 };
 
 // The record up to the first death of a life, as the game reports it.

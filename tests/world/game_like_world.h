@@ -1,18 +1,21 @@
 #pragma once
-// The play world as the game runs it, for the record benchmarks: one-tap at difficulty 1, with the
-// stand-in flow's timers among the frame's delayed calls, as the game's own flow runs them.
+// The play world as the game runs it (run records, their replays and the verifier): the stand-in flow's
+// timers run among the frame's delayed calls, as the game's own flow runs them (its usual host runs them
+// in its update).
 #include <chrono>
+#include <cstdint>
 
-#include "../tests/world/world_fixture.h"
+#include "world_fixture.h"
 
-namespace benchsupport {
+namespace worldtest {
 
 inline bool InLife(game::KSGameState s) { return s == game::KSGameState::PlayBegin || s == game::KSGameState::Play; }
 
 struct GameLikeWorld : worldtest::World {
-    GameLikeWorld() : World(game::KSPlayMode::UpOneTap, 1, 3) {
+    explicit GameLikeWorld(game::KSPlayMode mode = game::KSPlayMode::UpOneTap, int difficulty = 1, std::uint64_t seed = 3)
+        : World(mode, difficulty, seed) {
         hl::GameObject* managers = hl::Scene::Find("Managers");
-        if (auto* host = managers->GetComponent<game::KSTDLocalFlowHost>()) host->SetEnabled(false);
+        if (auto* host = managers ? managers->GetComponent<game::KSTDLocalFlowHost>() : nullptr) host->SetEnabled(false);
         ticker = managers->AddComponent<hl::Component>();
     }
     void Frame(game::KSTDAutoplayer* player = nullptr) {
@@ -30,4 +33,4 @@ inline double SecondsSince(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-}  // namespace benchsupport
+}  // namespace worldtest

@@ -32,6 +32,8 @@ Engine::Impl::Impl() {
     lateUpdaters.reserve(2048);
     unstarted.reserve(2048);
     newlyAwake.reserve(256);
+    wokenForUpdate.reserve(256);
+    wokenVisited.reserve(256);
     routines.reserve(128);
     freeRoutines.reserve(128);
     invokes.reserve(64);
@@ -99,7 +101,8 @@ void Engine::Impl::TearDown() {
         if (e->live && e->root) e->root.destroy();
     routines.clear();
     invokes.clear();
-    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted, &newlyAwake}) list->clear();
+    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted, &newlyAwake, &wokenForUpdate, &wokenVisited})
+        list->clear();
     pendingAwake.clear();
     pendingDestroy.clear();
     roots.clear();
@@ -113,24 +116,22 @@ void Engine::Impl::RegisterComponent(Component* c) {
     c->serial_ = ++nextSerial;
     components.push_back(c);
     if (c->hasFixedUpdate_) fixedUpdaters.push_back(c);
-    // Every component: the Update pass also starts those woken earlier in the same pass.
-    updaters.push_back(c);
     if (c->hasLateUpdate_) lateUpdaters.push_back(c);
-    // `unstarted` takes it once it is awake (MergeNewlyAwake).
+    // `updaters` and `unstarted` take it once it is awake (MergeByCreation).
 }
 
-void Engine::Impl::MergeNewlyAwake() {
-    if (newlyAwake.empty()) return;
-    std::sort(newlyAwake.begin(), newlyAwake.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+void Engine::Impl::MergeByCreation(std::vector<Component*>& list, std::vector<Component*>& add) {
+    if (add.empty()) return;
+    std::sort(add.begin(), add.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
     // Both are in creation order: merge from the back, in place, so nothing is allocated while the
     // list has room.
-    std::size_t i = unstarted.size(), j = newlyAwake.size(), out = unstarted.size() + newlyAwake.size();
-    unstarted.resize(out);
+    std::size_t i = list.size(), j = add.size(), out = list.size() + add.size();
+    list.resize(out);
     while (j > 0) {
-        if (i > 0 && unstarted[i - 1]->serial_ > newlyAwake[j - 1]->serial_) unstarted[--out] = unstarted[--i];
-        else unstarted[--out] = newlyAwake[--j];
+        if (i > 0 && list[i - 1]->serial_ > add[j - 1]->serial_) list[--out] = list[--i];
+        else list[--out] = add[--j];
     }
-    newlyAwake.clear();
+    add.clear();
 }
 
 namespace {
@@ -163,6 +164,7 @@ void Engine::Impl::RunAwake(Component* c) {
     }
     c->awoken_ = true;
     newlyAwake.push_back(c);
+    wokenForUpdate.push_back(c);
     c->Awake();
     if (!c->destroyed_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->OnEnable();
 }
@@ -170,7 +172,7 @@ void Engine::Impl::RunAwake(Component* c) {
 // Start for every awake, active and enabled component that has not started, so it comes before the
 // component's first FixedUpdate. Those made later in the frame start in the Update phase.
 void Engine::Impl::StartPending() {
-    MergeNewlyAwake();
+    MergeByCreation(unstarted, newlyAwake);
     const std::size_t n = unstarted.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = unstarted[i];
@@ -383,7 +385,7 @@ void Engine::Impl::FreeDestroyed() {
     }
     std::sort(doomed.begin(), doomed.end());
     auto isDoomed = [&doomed](GameObject* g) { return std::binary_search(doomed.begin(), doomed.end(), g); };
-    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted, &newlyAwake})
+    for (auto* list : {&components, &fixedUpdaters, &updaters, &lateUpdaters, &unstarted, &newlyAwake, &wokenForUpdate})
         CompactInPlace(*list, [&](Component* c) { return !isDoomed(&c->gameObject()); });
     pendingAwake.erase(std::remove_if(pendingAwake.begin(), pendingAwake.end(),
                                       [&](Component* c) { return isDoomed(&c->gameObject()); }),
@@ -394,6 +396,52 @@ void Engine::Impl::FreeDestroyed() {
     objects.erase(std::remove_if(objects.begin(), objects.end(),
                                  [&](const std::unique_ptr<GameObject>& o) { return isDoomed(o.get()); }),
                   objects.end());
+}
+
+void Engine::Impl::RunUpdatePass() {
+    MergeByCreation(updaters, wokenForUpdate);
+    const std::uint32_t madeBefore = nextSerial;  // made during the pass: their turn is the next frame
+    auto run = [](Component* c) {
+        if ((c->started_ && !c->hasUpdate_) || !c->awoken_) return;
+        if (!c->isActiveAndEnabled()) return;
+        if (!c->started_) {
+            c->started_ = true;
+            c->Start();
+            if (!c->isActiveAndEnabled()) return;
+        }
+        if (c->hasUpdate_) c->Update();
+    };
+    // One woken during the pass takes its creation place in it, if the pass has not passed that place.
+    std::uint32_t at = 0;  // creation serial of the last component visited
+    auto runWokenBefore = [&](std::uint32_t limit) {
+        while (!wokenForUpdate.empty()) {
+            std::size_t pick = wokenForUpdate.size();
+            for (std::size_t k = 0; k < wokenForUpdate.size(); ++k) {
+                const std::uint32_t s = wokenForUpdate[k]->serial_;
+                if (s > at && s < limit && s <= madeBefore &&
+                    (pick == wokenForUpdate.size() || s < wokenForUpdate[pick]->serial_))
+                    pick = k;
+            }
+            if (pick == wokenForUpdate.size()) return;
+            Component* c = wokenForUpdate[pick];
+            wokenForUpdate[pick] = wokenForUpdate.back();
+            wokenForUpdate.pop_back();
+            wokenVisited.push_back(c);
+            at = c->serial_;
+            run(c);
+        }
+    };
+    const std::size_t n = updaters.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updaters[i];
+        if (!wokenForUpdate.empty()) runWokenBefore(c->serial_);
+        at = c->serial_;
+        run(c);
+    }
+    if (!wokenForUpdate.empty()) runWokenBefore(madeBefore + 1);
+    // Those visited out of the list join it at the next pass.
+    wokenForUpdate.insert(wokenForUpdate.end(), wokenVisited.begin(), wokenVisited.end());
+    wokenVisited.clear();
 }
 
 void Engine::Impl::Step(double unscaledDelta) {
@@ -457,18 +505,7 @@ void Engine::Impl::Step(double unscaledDelta) {
     }
 
     // 3. Update (Start first for components made since the start pass)
-    const std::size_t n = updaters.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updaters[i];
-        if ((c->started_ && !c->hasUpdate_) || !c->awoken_) continue;
-        if (!c->isActiveAndEnabled()) continue;
-        if (!c->started_) {
-            c->started_ = true;
-            c->Start();
-            if (!c->isActiveAndEnabled()) continue;
-        }
-        if (c->hasUpdate_) c->Update();
-    }
+    RunUpdatePass();
     CompactInPlace(updaters, [](Component* c) { return c->hasUpdate_ || !c->started_; });
     // 4. routines, then delayed calls
     ResumeRoutines(false);

@@ -66,10 +66,12 @@ struct Engine::Impl {
     // The same, less those whose class has no such hook (known from its declarations, or dropped after the
     // first call).
     std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
-    // Awake components not yet started, in creation order: Start runs for these before the fixed steps
-    // (one never woken costs that pass nothing).
+    // `updaters` and `unstarted` hold only awake components, in creation order, so one never woken
+    // costs the frame nothing. Start runs for `unstarted` before the fixed steps.
     std::vector<Component*> unstarted;
-    std::vector<Component*> newlyAwake; // woken since the last merge into `unstarted`
+    std::vector<Component*> newlyAwake;      // woken since the last merge into `unstarted`
+    std::vector<Component*> wokenForUpdate;  // woken since the last merge into `updaters`
+    std::vector<Component*> wokenVisited;    // woken and already visited in this Update pass
     std::uint32_t nextSerial = 0;       // creation order of components
     bool componentsDirty = false;
     std::vector<GameObject*> pendingDestroy;
@@ -92,8 +94,11 @@ struct Engine::Impl {
 
     Impl();
     void RegisterComponent(Component* c);
-    // Puts the components woken since the last call into `unstarted` at their creation places.
-    void MergeNewlyAwake();
+    // Puts `add` (emptied) into `list` at their creation places; never walked while either is.
+    void MergeByCreation(std::vector<Component*>& list, std::vector<Component*>& add);
+    // The Update pass: every awake component in creation order, Start first for those not started;
+    // one woken during the pass runs at its creation place if the pass has not gone by it.
+    void RunUpdatePass();
     void UnregisterObjectComponents(GameObject& go);
     void RunAwake(Component* c);
     static void ClaimSingleton(Component* c);

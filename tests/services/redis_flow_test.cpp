@@ -47,7 +47,7 @@ TEST(SharedBoardFlow, TwoDataFoldersSeeEachOtherOnOneServer) {
         std::ofstream script(dir / "run.txt");
         script << "t=3 click Main/UI/Home Panel/Play Btn\n"
                   "t=6.5 tap 540 1100\n"  // one jump, then the fall ends the run
-                  "t=120 quit\n";         // headless, the verifier's answer comes well before (in real time)
+                  "t=400 quit\n";         // headless: minutes of play pass in seconds, so the verifier has real time to answer
     }
     testsupport::GameProcess verifier({"--verify-worker", server.url()}, dir / "verifier");
     for (int i = 0; i < 500 && verifier.out().find("taking reports") == std::string::npos; ++i)

@@ -459,7 +459,7 @@ struct Trigger : Component {
 // Awake and OnEnable when the component is created or activated; Start before its first FixedUpdate,
 // Update or LateUpdate.
 TEST(EngineFrame, HookOrderOnAComponentsFirstFrames) {
-    enum class Made { BeforeFirstFrame, InUpdate, InFixedUpdate, UnderInactiveParent };
+    enum class Made { BeforeFirstFrame, InUpdate, InFixedUpdate, UnderInactiveParent, UnderInactiveParentBeforeItsWaker };
     const struct Case {
         const char* name;
         Made made;
@@ -481,6 +481,10 @@ TEST(EngineFrame, HookOrderOnAComponentsFirstFrames) {
         {"under an inactive parent, activated in a later Update", Made::UnderInactiveParent,
          {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "|",
           "FixedUpdate", "Update", "LateUpdate", "|"}},
+        // The Update pass has gone by its place: it starts in the next frame's start pass.
+        {"under an inactive parent, activated by a component made after it", Made::UnderInactiveParentBeforeItsWaker,
+         {"Awake", "OnEnable", "|",
+          "Start", "FixedUpdate", "Update", "LateUpdate", "|"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,6 +507,11 @@ TEST(EngineFrame, HookOrderOnAComponentsFirstFrames) {
                 make();
                 trigger->call = [parent] { parent->SetActive(true); };
                 ASSERT_TRUE(log.empty());
+                break;
+            case Made::UnderInactiveParentBeforeItsWaker:
+                parent->SetActive(false);
+                make();
+                GameObject::Create("Late Trigger")->AddComponent<Trigger>()->call = [parent] { parent->SetActive(true); };
                 break;
         }
         for (int frame = 0; frame < 2; ++frame) {

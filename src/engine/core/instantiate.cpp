@@ -287,7 +287,17 @@ struct Instantiator {
             return Fault(slot + ": \"type\" wants a component name; skipped");
         const std::string type = cdata["type"].get<std::string>();
         auto component = ComponentRegistry::Create(type);
-        if (!component) return Fault("unknown component type \"" + type + "\"; skipped");
+        if (!component) {
+            Fault("unknown component type \"" + type + "\"; skipped");
+            // Data naming classes the program lacks is most often a program built before its resources.
+            static bool hinted = false;
+            if (!hinted) {
+                hinted = true;
+                LogError("The templates name component types this program does not have: it is probably older "
+                         "than its resources; rebuild it.");
+            }
+            return;
+        }
         Component* c = go.AddComponent(std::move(component));
         auto binder = std::make_unique<FieldBinder>(cdata, root, go);
         binder->SetWhere(Where() + ": " + type);

@@ -49,11 +49,13 @@ void KSGameManager::CreateScreenShotTextures() {
     const int gifH = std::max(1, std::min(hl::Screen::height(), MaxGifScreenShotHeight));
     const int gifW = std::max(1, static_cast<int>(static_cast<float>(gifH) * aspect));
     gifRenderTexture = std::make_unique<hl::RenderTexture>(gifW, gifH, 16);
-    for (auto& slot : arrGifScreenShotTexture2D) slot = std::make_shared<hl::Texture2D>(gifW, gifH);
+    // Their pixels are made by the first capture: headless runs never take one.
+    for (auto& slot : arrGifScreenShotTexture2D)
+        slot = std::make_shared<hl::Texture2D>(gifW, gifH, hl::Texture2D::Storage::OnFirstUse);
     const int shareH = std::max(1, std::min(hl::Screen::height(), MaxShareScreenShotHeight));
     const int shareW = std::max(1, static_cast<int>(static_cast<float>(shareH) * aspect));
     shareRenderTexture = std::make_unique<hl::RenderTexture>(shareW, shareH, 16);
-    shareScreenShotTexture2D = std::make_shared<hl::Texture2D>(shareW, shareH);
+    shareScreenShotTexture2D = std::make_shared<hl::Texture2D>(shareW, shareH, hl::Texture2D::Storage::OnFirstUse);
 }
 
 hl::Routine KSGameManager::EnuCreate() {

@@ -243,7 +243,8 @@ public:
     int renders = 0;
     bool RenderCameraToTexture(hl::Camera&, hl::RenderTexture& target) override {
         ++renders;
-        std::fill(target.pixels.begin(), target.pixels.end(), static_cast<std::uint8_t>(renders));
+        target.pixels.assign(static_cast<std::size_t>(target.width()) * target.height() * 4,
+                             static_cast<std::uint8_t>(renders));
         return true;
     }
     bool ReadScreen(int&, int&, std::vector<std::uint8_t>&) override { return false; }

@@ -1,6 +1,7 @@
 // Materials, particles, trails, cameras, render textures, SDL input mapping and offscreen rendering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -306,6 +307,7 @@ TEST(RenderCamera, ScreenPointsRoundTripWithOriginBottomLeft) {
 
 TEST(RenderTargets, ReadPixelsCopiesAndClips) {
     RenderTexture rt(4, 4);
+    rt.pixels.assign(4 * 4 * 4, 0);  // as a backend's render leaves it
     for (int i = 0; i < 16; ++i) rt.pixels[i * 4] = static_cast<std::uint8_t>(i);  // red = index
     Texture2D tex(3, 3);
     const std::uint32_t rev = tex.revision;
@@ -319,6 +321,34 @@ TEST(RenderTargets, ReadPixelsCopiesAndClips) {
     ReadPixels(small, {1, 0, 1, 1}, 0, 0);
     EXPECT_EQ(small.pixels[0], 1);
     RenderTexture::active = nullptr;
+}
+
+TEST(RenderTargets, BlanksMadeOnFirstUseReadAsTransparentBlack) {
+    // A target never rendered holds no CPU image, yet reads back as transparent black.
+    RenderTexture never(8, 4);
+    EXPECT_TRUE(never.pixels.empty());
+    Texture2D painted(8, 4);
+    std::fill(painted.pixels.begin(), painted.pixels.end(), std::uint8_t{200});
+    never.ReadPixels(painted, {0, 0, 8, 4}, 0, 0);
+    EXPECT_TRUE(std::all_of(painted.pixels.begin(), painted.pixels.end(), [](std::uint8_t b) { return b == 0; }));
+
+    // A blank made on first use: nothing in memory until read, then the same as any blank.
+    Texture2D read(6, 3, Texture2D::Storage::OnFirstUse);
+    EXPECT_TRUE(read.pixels.empty());
+    EXPECT_EQ(read.GetPixel(5, 2), Color::Clear());
+    EXPECT_EQ(read.pixels, Texture2D(6, 3).pixels);
+    // Copied into: the rest of the picture stays transparent black.
+    Texture2D copied(6, 3, Texture2D::Storage::OnFirstUse);
+    RenderTexture rt(2, 2);
+    rt.pixels.assign(2 * 2 * 4, 255);
+    rt.ReadPixels(copied, {0, 0, 2, 2}, 4, 1);
+    EXPECT_EQ(copied.GetPixel(5, 2), Color::FromBytes(255, 255, 255, 255));
+    EXPECT_EQ(copied.GetPixel(0, 0), Color::Clear());
+    // A blank made on first use saves as the blank picture it is.
+    const std::string file = (std::filesystem::temp_directory_path() / "hoplark_blank_on_first_use.png").string();
+    Texture2D saved(4, 4, Texture2D::Storage::OnFirstUse);
+    EXPECT_TRUE(saved.SavePng(file));
+    std::remove(file.c_str());
 }
 
 // ---- input ----

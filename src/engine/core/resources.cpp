@@ -187,6 +187,10 @@ bool StaysInsideRoot(std::string_view path) {
 bool Texture2D::LoadPixels() const {
     const std::size_t size = static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4;
     if (pixels.size() >= size && size > 0) return true;
+    if (blankUntilUsed_ && sourceFile.empty() && size > 0) {
+        pixels.assign(size, 0);
+        return true;
+    }
     if (sourceFile.empty() || decodeFailed_) return false;
     int w = 0, h = 0;
     if (!DecodePng(sourceFile, w, h, pixels) || w != width || h != height) {

@@ -81,9 +81,7 @@ HL_REGISTER_COMPONENT(MeshRenderer);
 RenderTexture* RenderTexture::active = nullptr;
 
 RenderTexture::RenderTexture(int width, int height, int depthBits)
-    : width_(std::max(1, width)), height_(std::max(1, height)), depthBits_(depthBits) {
-    pixels.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
-}
+    : width_(std::max(1, width)), height_(std::max(1, height)), depthBits_(depthBits) {}
 
 RenderTexture::~RenderTexture() {
     if (active == this) active = nullptr;
@@ -96,6 +94,7 @@ void RenderTexture::Release() {
 }
 
 namespace {
+// src == nullptr: an image never rendered, all transparent black.
 void CopyPixels(const std::uint8_t* src, int srcW, int srcH, Texture2D& dst, const Rect& source, int destX,
                 int destY) {
     int sx = static_cast<int>(source.x), sy = static_cast<int>(source.y);
@@ -111,9 +110,9 @@ void CopyPixels(const std::uint8_t* src, int srcW, int srcH, Texture2D& dst, con
         if (dst.pixels.size() < static_cast<std::size_t>(dst.width) * dst.height * 4)
             dst.pixels.resize(static_cast<std::size_t>(dst.width) * dst.height * 4, 0);
         for (int row = 0; row < h; ++row) {
-            const std::uint8_t* from = src + (static_cast<std::size_t>(sy + row) * srcW + sx) * 4;
             std::uint8_t* to = dst.pixels.data() + (static_cast<std::size_t>(destY + row) * dst.width + destX) * 4;
-            std::memcpy(to, from, static_cast<std::size_t>(w) * 4);
+            if (src) std::memcpy(to, src + (static_cast<std::size_t>(sy + row) * srcW + sx) * 4, static_cast<std::size_t>(w) * 4);
+            else std::memset(to, 0, static_cast<std::size_t>(w) * 4);
         }
     }
     ++dst.revision;
@@ -121,7 +120,8 @@ void CopyPixels(const std::uint8_t* src, int srcW, int srcH, Texture2D& dst, con
 }  // namespace
 
 void RenderTexture::ReadPixels(Texture2D& dst, const Rect& source, int destX, int destY) const {
-    CopyPixels(pixels.data(), width_, height_, dst, source, destX, destY);
+    const bool rendered = pixels.size() >= static_cast<std::size_t>(width_) * height_ * 4;
+    CopyPixels(rendered ? pixels.data() : nullptr, width_, height_, dst, source, destX, destY);
 }
 
 void ReadPixels(Texture2D& dst, const Rect& source, int destX, int destY) {

@@ -117,7 +117,8 @@ public:
     static std::shared_ptr<Mesh> BuiltinMesh(std::string_view name);  // "Cube", "Quad"; nullptr otherwise
 };
 
-// A render target with optional depth. After a camera renders into it, its pixels are on the CPU.
+// A render target with optional depth. After a camera renders into it, its pixels are on the CPU; before
+// the first render it holds no CPU image (headless runs never render, so they never pay for one).
 class RenderTexture {
 public:
     RenderTexture(int width, int height, int depthBits = 16);
@@ -137,7 +138,9 @@ public:
     // Clears the CPU image and tells the backend to clear the GPU one.
     void Release();
 
-    std::vector<std::uint8_t> pixels;  // RGBA8, first row at the bottom; filled by the backend
+    // RGBA8, first row at the bottom; sized and filled by the backend when it renders. Empty until then:
+    // an image never rendered reads as transparent black.
+    std::vector<std::uint8_t> pixels;
     std::uint32_t renderCount = 0;     // renders so far
     mutable std::uint32_t gpuHandle = 0;  // backend-owned
 

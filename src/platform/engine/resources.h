@@ -48,16 +48,26 @@ struct GpuCache {
 // A texture loaded from a PNG knows its size from the file's header and decodes its pixels only when
 // first drawn or read (LoadPixels); once uploaded, the renderer frees them again (ReleaseDecodedPixels),
 // since they can be decoded again. Textures made in code (screenshots, glyph pages) keep their pixels.
+// A blank made with Storage::OnFirstUse has no pixels in memory until LoadPixels or ReadPixels needs
+// them; until then it reads as transparent black, as any blank does.
 // The pixels of a file texture are the file's: paint only on a texture made in code.
 class Texture2D : public Asset, public GpuCache {
 public:
+    // When a blank texture's pixels are made: at once (code may write `pixels` straight away), or when
+    // first read, drawn or copied into (for pictures that may never be taken, such as screenshots).
+    enum class Storage { Now, OnFirstUse };
     Texture2D() = default;
-    Texture2D(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
+    // A transparent black w x h texture.
+    Texture2D(int w, int h, Storage storage = Storage::Now)
+        : width(w),
+          height(h),
+          pixels(storage == Storage::Now ? static_cast<std::size_t>(w) * h * 4 : 0, 0),
+          blankUntilUsed_(storage == Storage::OnFirstUse) {}
     int width = 0;
     int height = 0;
-    mutable std::vector<std::uint8_t> pixels;  // RGBA8, first row at the bottom; empty until decoded
+    mutable std::vector<std::uint8_t> pixels;  // RGBA8, first row at the bottom; empty until decoded or used
     std::string sourceFile;                    // the PNG behind a loaded texture; empty for one made in code
-    // True when the pixels are in memory, decoding the source file first if need be.
+    // True when the pixels are in memory, decoding the source file (or making the blank) first if need be.
     bool LoadPixels() const;
     // Frees pixels that were decoded from the source file (nothing else is freed).
     void ReleaseDecodedPixels() const;
@@ -69,6 +79,7 @@ public:
 
 private:
     mutable bool decoded_ = false;       // the pixels in memory came from sourceFile
+    bool blankUntilUsed_ = false;        // made with Storage::OnFirstUse: missing pixels are transparent black
     mutable bool decodeFailed_ = false;  // the source could not be decoded; not tried again
 };
 

@@ -1,5 +1,9 @@
-// Scene objects, routines, delayed calls, templates, random and the clock.
+// Scene objects, routines, delayed calls, templates, resources, random and the clock.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/platform_state.h"
 #include "platform/engine.h"
@@ -409,6 +413,36 @@ TEST(EngineResources, CopiesOfMeshesAndTexturesAreNewOnTheGpu) {
     tex.gpuHandle = 3;
     Texture2D copy(tex);
     EXPECT_EQ(copy.gpuHandle, 0u);
+}
+
+TEST(EngineResources, LoadAllFindsAFoldersSpritesAndTheSettingsBesideThem) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("hoplark-sprites-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = root / "Textures/Set";
+    std::filesystem::create_directories(folder / "Nested");
+    const std::filesystem::path png = std::filesystem::path(HOPLARK_RESOURCE_DIR) / "Textures/Character/Pattern/00.png";
+    for (const char* name : {"Bordered.png", "Plain.png", "Nested/Inner.png"}) std::filesystem::copy_file(png, folder / name);
+    std::ofstream(folder / "Bordered.sprite.json") << R"({"border": [1, 2, 3, 4], "pixelsPerUnit": 50})";
+    std::ofstream(folder / "Lonely.sprite.json") << R"({"border": [1, 1, 1, 1]})";  // settings of no picture
+    Resources::SetRoot(root.string());
+    auto sprites = Resources::LoadAll<Sprite>("Textures/Set");
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0]->name(), "Bordered");
+    EXPECT_EQ(sprites[0]->border, Vector4(1, 2, 3, 4));
+    EXPECT_FLOAT_EQ(sprites[0]->pixelsPerUnit, 50.0f);
+    EXPECT_EQ(sprites[1]->name(), "Plain");
+    EXPECT_EQ(sprites[1]->border, Vector4(0, 0, 0, 0));
+    EXPECT_EQ(Resources::Load<Sprite>("Textures/Set/Bordered"), sprites[0]);
+    // A file the folder's listing never saw is still found one at a time.
+    std::ofstream(folder / "Later.sprite.json") << R"({"pixelsPerUnit": 25})";
+    std::filesystem::copy_file(png, folder / "Later.png");
+    auto later = Resources::Load<Sprite>("Textures/Set/Later");
+    ASSERT_NE(later, nullptr);
+    EXPECT_FLOAT_EQ(later->pixelsPerUnit, 25.0f);
+    sprites.clear();
+    later.reset();
+    Resources::UnloadUnusedAssets();
+    Resources::SetRoot(HOPLARK_RESOURCE_DIR);
+    std::filesystem::remove_all(root);
 }
 
 TEST(EngineFrame, ComponentsWithoutAFrameHookStillStartAndOthersKeepUpdating) {

@@ -11,8 +11,10 @@
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
+#include <stb_image_write.h>
 
 #include "platform/engine.h"
+#include "platform/engine/resources.h"
 #include "platform/save_file.h"
 #include "runtime/headless/script.h"
 
@@ -245,5 +247,63 @@ INSTANTIATE_TEST_SUITE_P(Templates, PrefabPaths,
                                            PrefabPath{"/{outside}/Escape", false},
                                            PrefabPath{"Prefabs/Sub/../Inner", false},
                                            PrefabPath{"{root}/Prefabs/Inner", false}));
+
+// ---- pictures ----
+
+struct DamagedPicture {
+    const char* name;
+    std::size_t cut;      // the file ends here (0: whole)
+    std::size_t offset;   // one byte of the IHDR chunk changed (0: none)
+    unsigned char value;
+};
+
+class DamagedPictures : public ::testing::TestWithParam<DamagedPicture> {};
+
+// Sizes come from the header alone; a header stb_image would refuse is refused, with its reason.
+TEST_P(DamagedPictures, AreRefusedWithALineNamingTheFile) {
+    const fs::path root = MakeTempDir("hoplark-pictures");
+    const std::vector<unsigned char> rgba(3 * 2 * 4, 200);
+    ASSERT_TRUE(stbi_write_png((root / "good.png").c_str(), 3, 2, 4, rgba.data(), 3 * 4));
+    std::ifstream in(root / "good.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (GetParam().cut) bytes.resize(GetParam().cut);
+    if (GetParam().offset) bytes[GetParam().offset] = static_cast<char>(GetParam().value);
+    WriteFile(root / "Pictures" / (std::string(GetParam().name) + ".png"), bytes);
+    Resources::SetRoot(root.string());
+    LogCapture log;
+    EXPECT_EQ(Resources::Load<Texture2D>(std::string("Pictures/") + GetParam().name), nullptr);
+    EXPECT_NE(log.Errors().find("Cannot read the image " + (root / "Pictures" / GetParam().name).string() + ".png"),
+              std::string::npos)
+        << log.Errors();
+    Resources::SetRoot(HOPLARK_RESOURCE_DIR);
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, DamagedPictures,
+                         ::testing::Values(DamagedPicture{"truncated_in_the_header", 20, 0, 0},
+                                           DamagedPicture{"zero_width", 0, 19, 0},
+                                           DamagedPicture{"three_bit_depth", 0, 24, 3},
+                                           DamagedPicture{"unknown_filter_method", 0, 27, 1},
+                                           DamagedPicture{"palette_without_palette", 0, 25, 3},
+                                           DamagedPicture{"signature_broken", 0, 1, 'Q'}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostilePictures, AnythingStbImageReadsStillLoadsWithItsSize) {
+    const fs::path root = MakeTempDir("hoplark-pictures");
+    fs::create_directories(root / "Pictures");
+    const std::vector<unsigned char> rgba(5 * 4 * 4, 90);
+    ASSERT_TRUE(stbi_write_png((root / "Pictures/Plain.png").c_str(), 5, 4, 4, rgba.data(), 5 * 4));
+    ASSERT_TRUE(stbi_write_bmp((root / "Pictures/Bitmap.png").c_str(), 5, 4, 4, rgba.data()));  // misnamed
+    Resources::SetRoot(root.string());
+    for (const char* name : {"Pictures/Plain", "Pictures/Bitmap"}) {
+        auto texture = Resources::Load<Texture2D>(name);
+        ASSERT_NE(texture, nullptr) << name;
+        EXPECT_EQ(texture->width, 5);
+        EXPECT_EQ(texture->height, 4);
+    }
+    Resources::UnloadUnusedAssets();
+    Resources::SetRoot(HOPLARK_RESOURCE_DIR);
+    fs::remove_all(root);
+}
 
 }  // namespace

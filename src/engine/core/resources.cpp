@@ -1,9 +1,14 @@
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -19,17 +24,49 @@ struct LoaderEntry {
     std::vector<std::string> extensions;
     Resources::Loader loader;
 };
+// The entries of one folder, read once by LoadAll: whether the files it loads exist (each file, a
+// sprite's settings beside it) is answered from here, not by a stat apiece.
+struct FolderListing {
+    std::string prefix;                              // the folder's absolute path as FilePath spells it, with '/'
+    std::vector<std::pair<std::string, bool>> names;  // every entry, sorted; true for a regular file
+    // Empty when `file` lies elsewhere; else whether it is there (as a regular file when asked).
+    std::optional<bool> Knows(const std::string& file, bool regular) const {
+        if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+        const std::string_view name = std::string_view(file).substr(prefix.size());
+        if (name.find('/') != std::string_view::npos) return std::nullopt;
+        auto it = std::lower_bound(names.begin(), names.end(), name,
+                                   [](const auto& entry, std::string_view n) { return entry.first < n; });
+        return it != names.end() && it->first == name && (it->second || !regular);
+    }
+};
+
 struct ResourceState {
     std::string root = HOPLARK_RESOURCE_DIR;
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
+    const FolderListing* listing = nullptr;  // set while LoadAll loads a folder's files
     bool builtinsRegistered = false;
 };
 ResourceState& State();
 
+bool FileExists(const std::string& file, bool regular) {
+    if (const FolderListing* listing = State().listing)
+        if (auto known = listing->Knows(file, regular)) return *known;
+    if (!regular) return fs::exists(file);
+    std::error_code ec;
+    return fs::is_regular_file(file, ec);
+}
+
 std::optional<std::string> ReadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
+    // One read of the whole file where its size is known.
+    if (const std::streamoff size = in.tellg(); size >= 0 && in.seekg(0)) {
+        std::string text(static_cast<std::size_t>(size), '\0');
+        if (in.read(text.data(), size) && in.peek() == std::char_traits<char>::eof()) return text;
+        in.clear();
+        in.seekg(0);
+    }
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -59,10 +96,43 @@ bool DecodePng(const std::string& file, int& w, int& h, std::vector<std::uint8_t
     return true;
 }
 
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The size of a PNG from its signature and IHDR chunk, in one read. True only where stb_image's own
+// header check passes with this size, so anything else goes to stb_image, which names what is wrong.
+bool ReadPngSize(const std::string& file, int& w, int& h) {
+    unsigned char head[8 + 8 + 13];  // signature, IHDR length and type, IHDR data
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    static constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, Signature, 8) != 0 ||
+        BigEndian32(head + 8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    const std::uint32_t width = BigEndian32(head + 16), height = BigEndian32(head + 20);
+    const unsigned depth = head[24], colour = head[25];
+    constexpr std::uint32_t MaxSide = 1u << 24;
+    // Grey, RGB, grey + alpha, RGBA; palette images make stb_image read further, so they go to it.
+    const bool plainColour = colour == 0 || colour == 2 || colour == 4 || colour == 6;
+    const bool validDepth = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    if (!plainColour || !validDepth || head[26] != 0 || head[27] != 0 || head[28] > 1 || width == 0 ||
+        height == 0 || width > MaxSide || height > MaxSide)
+        return false;
+    const std::uint32_t channels = (colour & 2 ? 3 : 1) + (colour & 4 ? 1 : 0);
+    if ((1u << 30) / width / channels < height) return false;
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return true;
+}
+
 // Only the header: the pixels wait until something draws or reads them.
 std::shared_ptr<Texture2D> LoadPng(const std::string& file) {
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info(file.c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
+    if (!ReadPngSize(file, w, h) && (!stbi_info(file.c_str(), &w, &h, &channels) || w <= 0 || h <= 0)) {
         LogError("Cannot read the image {}: {}", file, stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return nullptr;
     }
@@ -113,7 +183,7 @@ void RegisterBuiltins(ResourceState& s) {
         sprite->texture = tex;
         sprite->rect = {0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
         const std::string side = file.substr(0, file.size() - 4) + ".sprite.json";
-        if (fs::exists(side)) {
+        if (FileExists(side, false)) {
             if (auto meta = ReadJson(side); meta && meta->is_object()) {
                 if (meta->contains("border")) {
                     const auto& b = (*meta)["border"];
@@ -292,8 +362,7 @@ std::shared_ptr<Asset> Resources::LoadAny(std::type_index kind, std::string_view
     }
     for (const std::string& ext : lit->second.extensions) {
         const std::string file = FilePath(path, ext);
-        std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) continue;
+        if (!FileExists(file, true)) continue;
         std::shared_ptr<Asset> asset;
         try {
             asset = lit->second.loader(file);
@@ -323,10 +392,15 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAny(std::type_index kind, 
     const fs::path dir = fs::path(s.root) / folder;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;
+    FolderListing listing;
+    listing.prefix = dir.string();
+    if (listing.prefix.empty() || listing.prefix.back() != '/') listing.prefix += '/';
     std::vector<std::string> stems;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string file = entry.path().filename().string();
+        const bool regular = entry.is_regular_file(ec);
+        std::string file = entry.path().filename().string();
+        listing.names.emplace_back(file, regular);
+        if (!regular) continue;
         for (const std::string& ext : lit->second.extensions) {
             if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0) {
                 const std::string stem = file.substr(0, file.size() - ext.size());
@@ -338,6 +412,12 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAny(std::type_index kind, 
     }
     std::sort(stems.begin(), stems.end());
     stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
+    std::sort(listing.names.begin(), listing.names.end());
+    struct UseListing {
+        ResourceState& s;
+        const FolderListing* outer;
+        ~UseListing() { s.listing = outer; }
+    } use{s, std::exchange(s.listing, &listing)};
     for (const std::string& stem : stems)
         if (auto a = LoadAny(kind, folder.empty() ? stem : folder + "/" + stem)) out.push_back(a);
     return out;

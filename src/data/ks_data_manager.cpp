@@ -515,28 +515,31 @@ void KSDataManager::BuildCharacterCatalogue() {
             hl::LogWarning("Two characters are named {}; the second is left out.", name);
     };
 
-    for (std::size_t i = 0; i < patternCount; ++i) {
-        const auto& first = patterns[2 * i];
-        const auto& second = patterns[2 * i + 1];
-        std::string name = std::string(KSConst::PatternFolderName) + first->name();
-        arrPatternCharacterName_[i] = name;
-        add(name, KSCharacterType::Pattern, first, {first->texture, second->texture});
-    }
-    for (std::size_t i = 0; i < monsters.size(); ++i) {
-        std::string name = monsters[i]->name();
-        arrMonsterCharacterName_[i] = name;
-        add(name, KSCharacterType::Monster, monsters[i], {monsters[i]->texture});
-    }
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-        std::string name = std::string(KSConst::FlagFolderName) + flags[i]->name();
-        arrFlagCharacterName_[i] = name;
-        add(name, KSCharacterType::Flag, flags[i], {flags[i]->texture});
-    }
-    for (std::size_t i = 0; i < tails.size(); ++i) {
-        std::string name = std::string(KSConst::TailFolderName) + tails[i]->name();
-        arrTailCharacterName_[i] = name;
-        add(name, KSCharacterType::Tail, tails[i], {tails[i]->texture});
-    }
+    // One read of the save file for every character's ownership.
+    hl::SaveFile::ReadTogether(saveFilePath, [&] {
+        for (std::size_t i = 0; i < patternCount; ++i) {
+            const auto& first = patterns[2 * i];
+            const auto& second = patterns[2 * i + 1];
+            std::string name = std::string(KSConst::PatternFolderName) + first->name();
+            arrPatternCharacterName_[i] = name;
+            add(name, KSCharacterType::Pattern, first, {first->texture, second->texture});
+        }
+        for (std::size_t i = 0; i < monsters.size(); ++i) {
+            std::string name = monsters[i]->name();
+            arrMonsterCharacterName_[i] = name;
+            add(name, KSCharacterType::Monster, monsters[i], {monsters[i]->texture});
+        }
+        for (std::size_t i = 0; i < flags.size(); ++i) {
+            std::string name = std::string(KSConst::FlagFolderName) + flags[i]->name();
+            arrFlagCharacterName_[i] = name;
+            add(name, KSCharacterType::Flag, flags[i], {flags[i]->texture});
+        }
+        for (std::size_t i = 0; i < tails.size(); ++i) {
+            std::string name = std::string(KSConst::TailFolderName) + tails[i]->name();
+            arrTailCharacterName_[i] = name;
+            add(name, KSCharacterType::Tail, tails[i], {tails[i]->texture});
+        }
+    });
 }
 
 // ---- daily-reward keys ----

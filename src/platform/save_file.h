@@ -12,6 +12,7 @@
 #include <concepts>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -72,6 +73,9 @@ public:
     static bool DeleteKey(std::string_view key, std::string_view file = DefaultFile);
     // Erases every key of the file and removes it from disk.
     static bool DeleteFile(std::string_view file = DefaultFile);
+    // Runs `body`, whose Loads from `file` share one read of it (one lock, one snapshot) instead of one
+    // each: for many keys read at once. A write in `body` ends the sharing first and commits at once.
+    static void ReadTogether(std::string_view file, const std::function<void()>& body);
 };
 
 // The engine's stored preferences: ints, floats and strings in "prefs.sqlite".

@@ -96,6 +96,41 @@ TEST_F(SaveFileTest, DeleteKeyAndDeleteFile) {
     EXPECT_FALSE(SaveFile::KeyExists("b"));
 }
 
+TEST_F(SaveFileTest, ReadsTogetherShareOneSnapshotOnlyWhileTheBodyRunsAndWritesInItCommitAtOnce) {
+    SaveFile::Save("a", 1);
+    SaveFile::Save("b", 2);
+    sqlite3* other = nullptr;  // another connection, as another process would see the file
+    ASSERT_EQ(sqlite3_open((dir / "SaveData.sqlite").c_str(), &other), SQLITE_OK);
+    auto otherReads = [&](const char* key) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(other, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        const std::int64_t value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        return value;
+    };
+    int a = 0, b = 0;
+    std::int64_t seenElsewhere = -1;
+    SaveFile::ReadTogether("SaveData", [&] {
+        a = SaveFile::Load("a", 0);
+        SaveFile::Save("c", 3);
+        seenElsewhere = otherReads("c");  // on disk before the body ends
+        b = SaveFile::Load("b", 0);
+    });
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(seenElsewhere, 3);
+    // The snapshot ends with the body: a later change from elsewhere is read.
+    SaveFile::ReadTogether("SaveData", [&] { EXPECT_EQ(SaveFile::Load("a", 0), 1); });
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE kv SET value = 5 WHERE key = 'a'", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(SaveFile::Load("a", 0), 5);
+    sqlite3_close(other);
+    // Closing the stores in the body is safe; the next read opens them again.
+    SaveFile::ReadTogether("SaveData", [] { SaveFile::CloseAll(); });
+    EXPECT_EQ(SaveFile::Load("c", 0), 3);
+    EXPECT_TRUE(sink->lines.empty());
+}
+
 TEST_F(SaveFileTest, FileNamesThatCouldLeaveTheDirectoryAreRefused) {
     for (std::string_view bad : {"../escape", "/tmp/abs", "", "prefs", "obscured", ".hidden", "a/b"}) {
         SCOPED_TRACE(bad);

@@ -91,6 +91,7 @@ KvStore::KvStore(std::filesystem::path path, std::string displayName)
 KvStore::~KvStore() { Close(); }
 
 void KvStore::Close() {
+    inSharedRead_ = false;  // closing ends the read transaction; it wrote nothing
     for (sqlite3_stmt** st : {&upsert_, &select_, &exists_, &erase_, &eraseAll_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
@@ -295,6 +296,7 @@ void KvStore::LogNullValue(std::string_view key) {
 }
 
 bool KvStore::Put(std::string_view key, int kind, Bind bind, std::int64_t i, double d, std::string_view bytes) {
+    EndSharedRead();
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!EnsureOpen()) return false;
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -394,6 +396,7 @@ bool KvStore::Contains(std::string_view key) {
 }
 
 bool KvStore::Erase(std::string_view key) {
+    EndSharedRead();
     if (!EnsureOpen()) return false;
     sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(erase_);
@@ -410,6 +413,7 @@ bool KvStore::Erase(std::string_view key) {
 }
 
 bool KvStore::EraseAll() {
+    EndSharedRead();
     if (!EnsureOpen()) return false;
     int rc = sqlite3_step(eraseAll_);
     sqlite3_reset(eraseAll_);
@@ -438,6 +442,7 @@ bool KvStore::RemoveFiles() {
 
 bool KvStore::Atomically(const std::function<bool()>& body) {
     if (inTransaction_) return body();
+    EndSharedRead();
     if (!EnsureOpen()) return false;
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -454,6 +459,23 @@ bool KvStore::Atomically(const std::function<bool()>& body) {
     }
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+bool KvStore::BeginSharedRead() {
+    if (inTransaction_ || inSharedRead_ || !EnsureOpen()) return false;
+    // Deferred: the read lock is taken by the first read and kept until EndSharedRead.
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    inSharedRead_ = true;
+    return true;
+}
+
+void KvStore::EndSharedRead() {
+    if (!inSharedRead_) return;
+    inSharedRead_ = false;
+    if (db_ == nullptr || sqlite3_get_autocommit(db_) != 0) return;
+    // Nothing was written in it, so ending it cannot lose anything.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 }  // namespace hl::storage

@@ -52,6 +52,11 @@ public:
     // Runs the writes `body` makes as one transaction: after a crash all of them are on disk or
     // none. False (rolled back, logged) when the store cannot be written or `body` returns false.
     bool Atomically(const std::function<bool()>& body);
+    // Reads from here to EndSharedRead share one read transaction (one lock of the file, one snapshot)
+    // instead of taking one each. Any write, transaction or close ends it first, so writes commit at
+    // once as without it. False (nothing begun) when the store cannot be opened or is in a transaction.
+    bool BeginSharedRead();
+    void EndSharedRead();
 
     const std::filesystem::path& path() const { return path_; }
     const std::string& displayName() const { return displayName_; }
@@ -86,6 +91,7 @@ private:
     bool unavailable_ = false;
     std::vector<std::string> nullKeysLogged_;
     bool inTransaction_ = false;
+    bool inSharedRead_ = false;
 };
 
 // Failures (open, read or write) of any store since the data directory was set; the game tells

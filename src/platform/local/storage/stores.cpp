@@ -196,6 +196,20 @@ void SaveFile::CloseAll() {
     s.obscured.reset();
 }
 
+void SaveFile::ReadTogether(std::string_view file, const std::function<void()>& body) {
+    storage::KvStore* store = storage::SaveFileStore(file);
+    if (store == nullptr || !store->BeginSharedRead()) return body();
+    struct End {
+        std::string_view file;
+        // Looked up again: `body` may have closed the stores.
+        ~End() {
+            Stores& s = TheStores();
+            if (auto it = s.saveFiles.find(file); it != s.saveFiles.end()) it->second->EndSharedRead();
+        }
+    } end{file};
+    body();
+}
+
 bool SaveFile::KeyExists(std::string_view key, std::string_view file) {
     storage::KvStore* store = storage::SaveFileStore(file);
     return store != nullptr && store->Contains(key);

@@ -245,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, PrefabPaths,
                                            PrefabPath{"../Escape", false}, PrefabPath{"Prefabs/../../Escape", false},
                                            PrefabPath{"./../Escape", false}, PrefabPath{"{outside}/Escape", false},
                                            PrefabPath{"/{outside}/Escape", false},
-                                           PrefabPath{"Prefabs/Sub/../Inner", false},
+                                           PrefabPath{"Prefabs/Sub/../Inner", false}, PrefabPath{"Prefabs/Sub/..", false},
+                                           PrefabPath{"Prefabs//Sub/Deep", true},
                                            PrefabPath{"{root}/Prefabs/Inner", false}));
 
 // ---- pictures ----

@@ -246,11 +246,22 @@ std::string NormalisePath(std::string_view path) {
 }
 
 // Resource paths come from data files too; each stays a plain relative path under the root.
+// Plain string work, as std::filesystem reads a POSIX path: every lookup passes here.
 bool StaysInsideRoot(std::string_view path) {
     if (path.find('\0') != std::string_view::npos) return false;
-    const fs::path p{std::string(path)};
-    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
-    return std::none_of(p.begin(), p.end(), [](const fs::path& step) { return step == ".."; });
+    if (!path.empty() && path.front() == '/') return false;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// fs::path(root) / relative, for a relative path.
+std::string JoinUnder(const std::string& root, std::string relative) {
+    if (root.empty()) return relative;
+    return root.back() == '/' ? root + relative : root + '/' + relative;
 }
 }  // namespace
 
@@ -339,7 +350,7 @@ const std::string& Resources::root() { return State().root; }
 
 std::string Resources::FilePath(std::string_view path, std::string_view extension) {
     if (!StaysInsideRoot(path)) return {};
-    return (fs::path(State().root) / (NormalisePath(path) + std::string(extension))).string();
+    return JoinUnder(State().root, NormalisePath(path) + std::string(extension));
 }
 
 void Resources::RegisterLoader(std::type_index kind, std::vector<std::string> extensions, Loader loader) {
@@ -372,7 +383,7 @@ std::shared_ptr<Asset> Resources::LoadAny(std::type_index kind, std::string_view
         }
         if (!asset) return nullptr;
         asset->path_ = path;
-        asset->name_ = fs::path(path).filename().string();
+        asset->name_ = path.substr(path.rfind('/') + 1);  // the file stem: NormalisePath left no trailing '/'
         s.cache[key] = asset;
         return asset;
     }

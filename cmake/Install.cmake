@@ -1,5 +1,6 @@
-# Install layout (FHS / freedesktop): the program in bin/, its resources in share/hoplark/, the menu entry,
-# the icon theme sizes and the AppStream metadata where desktops and software centres look for them.
+# Install layout (FHS / freedesktop): the program in bin/, its window runtime in lib/hoplark/, its
+# resources in share/hoplark/, the menu entry, the icon theme sizes and the AppStream metadata where
+# desktops and software centres look for them.
 # CPack turns the same layout into a .deb whose dependencies dpkg-shlibdeps reads from the linked libraries.
 include(GNUInstallDirs)
 
@@ -7,6 +8,7 @@ set(HOPLARK_APP_ID com.hoplark.game)
 set(HOPLARK_ICON_SIZES 16 24 32 48 64 128 256 512)
 
 install(TARGETS hoplark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS hoplark_desktop LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/hoplark)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/hoplark)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/${HOPLARK_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -17,14 +17,6 @@ bool LooksLikeResources(const fs::path& dir) {
     return fs::is_directory(dir / "Scenes", ec);
 }
 
-bool IsInside(const fs::path& file, const fs::path& dir) {
-    std::error_code ec;
-    const fs::path a = fs::weakly_canonical(file, ec), b = fs::weakly_canonical(dir, ec);
-    if (b.empty()) return false;
-    auto [mismatch, _] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
-    return mismatch == b.end();
-}
-
 std::string XdgDirectory(const char* variable, const char* homeFallback, const char* localFallback) {
     if (const char* xdg = std::getenv(variable); xdg && *xdg == '/') return std::string(xdg) + "/hoplark";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/" + homeFallback + "/hoplark";
@@ -32,6 +24,14 @@ std::string XdgDirectory(const char* variable, const char* homeFallback, const c
 }
 
 }  // namespace
+
+bool IsInsideDirectory(const std::string& file, const std::string& dir) {
+    std::error_code ec;
+    const fs::path a = fs::weakly_canonical(file, ec), b = fs::weakly_canonical(dir, ec);
+    if (b.empty()) return false;
+    auto [mismatch, _] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+    return mismatch == b.end();
+}
 
 std::string ExecutablePath() {
     std::error_code ec;
@@ -50,7 +50,7 @@ std::optional<std::string> FindResourceRoot(const std::string& requested, const 
     if (!executable.empty()) {
         const fs::path installed = (exe.parent_path() / HOPLARK_INSTALLED_RESOURCES).lexically_normal();
         if (LooksLikeResources(installed)) return installed.string();
-        if (IsInside(exe, HOPLARK_BUILD_TREE) && LooksLikeResources(HOPLARK_RESOURCE_DIR)) return HOPLARK_RESOURCE_DIR;
+        if (IsInsideDirectory(executable, HOPLARK_BUILD_TREE) && LooksLikeResources(HOPLARK_RESOURCE_DIR)) return HOPLARK_RESOURCE_DIR;
         error = "hoplark: cannot find the game's resources in " + installed.string() +
                 "; reinstall the game or pass --resources DIR";
         return std::nullopt;

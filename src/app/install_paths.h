@@ -11,6 +11,8 @@ namespace hl {
 // The resource folder for the executable at `executable`; nothing (and `error` set, one line) when none fits.
 std::optional<std::string> FindResourceRoot(const std::string& requested, const std::string& executable,
                                             std::string& error);
+// True when `file` lies in `dir` or below (both resolved as far as they exist).
+bool IsInsideDirectory(const std::string& file, const std::string& dir);
 // The running executable's own path ("" when the system does not say).
 std::string ExecutablePath();
 

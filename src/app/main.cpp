@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include <SDL.h>
 
 #include "app/balance_command.h"
 #include "app/command_line.h"
+#include "app/desktop_loader.h"
 #include "app/install_paths.h"
 #include "app/deliver_reminders.h"
 #include "app/play_replay.h"
@@ -29,7 +29,6 @@
 #include "platform/localization.h"
 #include "platform/local/notifications/desktop_notification_service.h"
 #include "platform/native_services.h"
-#include "runtime/desktop/desktop_runtime.h"
 #include "runtime/headless/headless_runtime.h"
 #include "runtime/headless/script.h"
 #include "verify/verified_reports.h"
@@ -215,10 +214,10 @@ int main(int argc, char** argv) {
     if (!options->headless) {
         // A tap on a reminder this game showed brings its window to the front.
         hl::notifications::DesktopNotificationService::onClickedInAnyService = [](const std::string&) {
-            if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_RaiseWindow(window);
+            hl::desktop::RaiseWindow();
         };
-        return hl::RunDesktop(*options, std::move(*script), hooks);
+        return hl::desktop::Run(*options, std::move(*script), hooks);
     }
-    hooks.screenshot = [](const std::string& file, int w, int h) { return hl::RenderSceneToPng(file, w, h); };
+    hooks.screenshot = [](const std::string& file, int w, int h) { return hl::desktop::RenderSceneToPng(file, w, h); };
     return hl::RunHeadless(*options, std::move(*script), hooks);
 }

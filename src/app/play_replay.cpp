@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "app/desktop_loader.h"
 #include "platform/engine.h"
 #include "replay/run_player.h"
 #include "replay/run_record.h"
-#include "runtime/desktop/desktop_runtime.h"
 #include "runtime/headless/headless_runtime.h"
 
 namespace hl {
@@ -35,13 +35,13 @@ int PlayReplay(const RunOptions& given) {
         std::string why;
         if (!player.Start(why)) Application::FailToStart("cannot replay: " + why);
     };
-    hooks.screenshot = [](const std::string& file, int w, int h) { return RenderSceneToPng(file, w, h); };
+    hooks.screenshot = [](const std::string& file, int w, int h) { return desktop::RenderSceneToPng(file, w, h); };
     hooks.frameStep = [&player](double) { return player.BeginFrame(); };
     hooks.afterFrame = [&player] {
         player.EndFrame();
         if (player.done() || Input::GetKeyDown(KeyCode::Escape)) Application::Quit();
     };
-    const int code = options.headless ? RunHeadless(options, {}, hooks) : RunDesktop(options, {}, hooks);
+    const int code = options.headless ? RunHeadless(options, {}, hooks) : desktop::Run(options, {}, hooks);
     if (code != 0) return code;
 
     const replay::ReplayResult& r = player.result();

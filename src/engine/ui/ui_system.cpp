@@ -129,7 +129,9 @@ struct UiLayout {
         UiAffine local;
         local.tx = pivotPos.x;
         local.ty = pivotPos.y;
-        const float z = t.localEulerAngles().z;
+        // Most widgets are not turned: the identity rotation skips the conversion to angles.
+        const Quaternion q = t.localRotation();
+        const float z = (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) ? 0.0f : t.localEulerAngles().z;
         if (std::abs(z) > 1e-4f) {
             const float r = z * Mathf::Deg2Rad, cs = std::cos(r), sn = std::sin(r);
             local.a = cs * ls.x;

@@ -70,7 +70,7 @@ struct UiAffine {
 
 // ---- layout ----
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
@@ -112,7 +112,7 @@ private:
 };
 
 // The root of a UI tree. Several canvases draw in sortingOrder, then in creation order.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     int sortingOrder = 0;
     ~Canvas() override;
@@ -125,7 +125,7 @@ public:
     static Vector2 size();
 };
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float alpha = 1.0f;
     bool interactable = true;
@@ -154,7 +154,7 @@ public:
     virtual void Draw(CanvasDrawList& list, Rect rect, float alpha, float scale) = 0;
 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
 public:
     std::shared_ptr<Sprite> sprite;
     ImageType type = ImageType::Simple;
@@ -181,7 +181,7 @@ public:
     void Bind(FieldBinder& f) override;
 };
 
-class Text : public Graphic {
+class Text final : public Graphic {
 public:
     Text() { raycastTarget = false; }
     std::string text;

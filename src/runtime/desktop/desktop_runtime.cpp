@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include "engine/core/platform_state.h"
 #include "platform/config_store.h"
@@ -39,6 +40,9 @@ using WallClock = std::chrono::steady_clock;
 // Frames an unchanged picture is drawn before it is left standing: enough for a double- or
 // triple-buffered swap chain to hold it in every buffer, whatever the driver's swap does to them.
 constexpr int SwapChainBuffers = 3;
+// Frames after which start-up's loading and first shader compiles are over: the memory they freed
+// (template trees, compiler scratch) goes back to the system then, rather than staying in the heap.
+constexpr int TrimHeapAfterFrames = 120;
 
 void OpenUrlInBrowser(const std::string& url) {
     // Only web links reach the system's opener: a file or custom-scheme link from data stays closed.
@@ -280,7 +284,7 @@ int RunDesktop(const RunOptions& options, std::vector<ScriptAction> actions, con
             if (hooks.beforeFrame) hooks.beforeFrame();
             engine.Frame(hooks.frameStep ? hooks.frameStep(dt) : dt);
             if (hooks.afterFrame) hooks.afterFrame();
-            ++frames;
+            if (++frames == TrimHeapAfterFrames) malloc_trim(0);
 
             const double now = Time::unscaledTime();
             while (nextShot < shots.size() && shots[nextShot].atSeconds <= now + 1e-9) {

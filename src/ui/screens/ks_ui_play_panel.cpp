@@ -39,9 +39,13 @@ void KSUIPlayTouchArea::OnPointerExit(hl::PointerEventData&) {
     if (auto* input = InputOf(*this)) input->PointerRelease();
 }
 void KSUIPlayTouchArea::LateUpdate() {
-    auto* input = GetComponent<KSUIPlayTouchInput>();
-    auto* image = GetComponent<hl::Image>();
-    if (input && image) image->color.a = input->alpha();
+    // Looked up once, since an area keeps its parts for life: this runs every frame.
+    if (!partsFound_) {
+        input_ = GetComponent<KSUIPlayTouchInput>();
+        image_ = GetComponent<hl::Image>();
+        partsFound_ = true;
+    }
+    if (input_ && image_) image_->color.a = input_->alpha();
 }
 
 HL_REGISTER_COMPONENT(KSUIPlayPanel);

@@ -6,6 +6,8 @@
 
 namespace game {
 
+class KSUIPlayTouchInput;
+
 class KSUIPlayPanel : public KSUISingletonPanel<KSUIPlayPanel> {
 public:
     void Create() override;
@@ -24,6 +26,11 @@ public:
     void OnPointerUp(hl::PointerEventData& e) override;
     void OnPointerExit(hl::PointerEventData& e) override;
     void LateUpdate() override;
+
+private:
+    KSUIPlayTouchInput* input_ = nullptr;
+    hl::Image* image_ = nullptr;
+    bool partsFound_ = false;
 };
 
 }  // namespace game

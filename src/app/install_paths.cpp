@@ -50,7 +50,8 @@ std::optional<std::string> FindResourceRoot(const std::string& requested, const 
     if (!executable.empty()) {
         const fs::path installed = (exe.parent_path() / HOPLARK_INSTALLED_RESOURCES).lexically_normal();
         if (LooksLikeResources(installed)) return installed.string();
-        if (IsInsideDirectory(executable, HOPLARK_BUILD_TREE) && LooksLikeResources(HOPLARK_RESOURCE_DIR)) return HOPLARK_RESOURCE_DIR;
+        if (IsInsideDirectory(executable, HOPLARK_BUILD_TREE) && LooksLikeResources(HOPLARK_RESOURCE_DIR))
+            return HOPLARK_RESOURCE_DIR;
         error = "hoplark: cannot find the game's resources in " + installed.string() +
                 "; reinstall the game or pass --resources DIR";
         return std::nullopt;

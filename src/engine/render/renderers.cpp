@@ -111,8 +111,9 @@ void CopyPixels(const std::uint8_t* src, int srcW, int srcH, Texture2D& dst, con
             dst.pixels.resize(static_cast<std::size_t>(dst.width) * dst.height * 4, 0);
         for (int row = 0; row < h; ++row) {
             std::uint8_t* to = dst.pixels.data() + (static_cast<std::size_t>(destY + row) * dst.width + destX) * 4;
-            if (src) std::memcpy(to, src + (static_cast<std::size_t>(sy + row) * srcW + sx) * 4, static_cast<std::size_t>(w) * 4);
-            else std::memset(to, 0, static_cast<std::size_t>(w) * 4);
+            const std::size_t bytes = static_cast<std::size_t>(w) * 4;
+            if (src) std::memcpy(to, src + (static_cast<std::size_t>(sy + row) * srcW + sx) * 4, bytes);
+            else std::memset(to, 0, bytes);
         }
     }
     ++dst.revision;

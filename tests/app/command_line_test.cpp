@@ -2,36 +2,17 @@
 // anything starts; a damaged resource the game needs ends the launch with exit 1 and a clear reason.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/run_game.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class GameProcess : public ::testing::Test {
 protected:
@@ -44,16 +25,9 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    Outcome Run(const std::vector<std::string>& args) {
-        std::string command = Quote(HOPLARK_GAME_BINARY) + " --headless";
-        for (const auto& a : args) command += " " + Quote(a);
-        command += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string());
-        const int status = std::system(command.c_str());
-        Outcome o;
-        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        o.out = Slurp(dir / "out");
-        o.err = Slurp(dir / "err");
-        return o;
+    testsupport::Finished Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "--headless");
+        return testsupport::RunGameToEnd(args, dir / "run");
     }
     fs::path dir;
 };
@@ -76,7 +50,7 @@ TEST_P(Refusals, ExitTwoWithOneLineOnStderr) {
         }
         args.push_back(a);
     }
-    const Outcome o = Run(args);
+    const testsupport::Finished o = Run(args);
     EXPECT_EQ(o.exitCode, 2) << o.err;
     EXPECT_NE(o.err.find(GetParam().says), std::string::npos) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
@@ -110,10 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{{"--script", "{script}"}, "t=1 quit\nt=2 click \xff\n", "line 2: the script is not UTF-8"}));
 
 TEST_F(GameProcess, TheLargestSeedAndFrameCountAreStillAccepted) {
-    const Outcome o = Run({"--data-dir", (dir / "data").string(), "--seed", "18446744073709551615", "--frames",
+    const testsupport::Finished o = Run({"--data-dir", (dir / "data").string(), "--seed", "18446744073709551615", "--frames",
                            "0", "--trace", (dir / "trace.jsonl").string()});
     EXPECT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_NE(Slurp(dir / "trace.jsonl").find("\"seed\":18446744073709551615"), std::string::npos);
+    EXPECT_NE(testsupport::GameProcess::Read(dir / "trace.jsonl").find("\"seed\":18446744073709551615"), std::string::npos);
 }
 
 struct Damage {
@@ -146,12 +120,12 @@ TEST_P(DamagedResources, EndTheLaunchWithExitOne) {
         for (const auto& entry : fs::directory_iterator(original))
             fs::create_symlink(entry.path(), at / entry.path().filename());
     }
-    std::string text = Slurp(damaged);
+    std::string text = testsupport::GameProcess::Read(damaged);
     if (*GetParam().from) text.replace(text.find(GetParam().from), std::string(GetParam().from).size(), GetParam().to);
     else text = GetParam().to;
     std::ofstream(damaged, std::ios::binary | std::ios::trunc) << text;
 
-    const Outcome o = Run({"--data-dir", (dir / "data").string(), "--resources", root.string(), "--seconds", "60",
+    const testsupport::Finished o = Run({"--data-dir", (dir / "data").string(), "--resources", root.string(), "--seconds", "60",
                            "--seed", "1"});
     EXPECT_EQ(o.exitCode, 1) << o.out << o.err;
     EXPECT_NE(o.err.find("hoplark: cannot start: "), std::string::npos) << o.err;

@@ -2,44 +2,23 @@
 // they give.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <stb_image.h>
+
+#include "support/run_game.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-Outcome Balance(const fs::path& dir, const std::vector<std::string>& args) {
-    std::string command = Quote(HOPLARK_GAME_BINARY) + " --balance";
-    for (const auto& a : args) command += " " + Quote(a);
-    command += " >" + Quote((dir / "stdout").string()) + " 2>" + Quote((dir / "stderr").string());
-    const int status = std::system(command.c_str());
-    auto slurp = [](const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "stdout"), slurp(dir / "stderr")};
+testsupport::Finished Balance(const fs::path& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), "--balance");
+    return testsupport::RunGameToEnd(args, dir / "balance");
 }
 
 std::vector<std::map<std::string, std::string>> ReadCsv(const fs::path& file) {
@@ -88,7 +67,7 @@ protected:
 
 TEST_F(BalanceProcess, ShortRunsGiveTheCsvFilesAndAChartThatDecodes) {
     const fs::path out = dir / "report";
-    const Outcome o = Balance(dir, {"--runs", "2", "--difficulty", "1,10", "--mode", "one-tap", "--seconds", "40",
+    const testsupport::Finished o = Balance(dir, {"--runs", "2", "--difficulty", "1,10", "--mode", "one-tap", "--seconds", "40",
                                     "--jobs", "2", "--out", out.string()});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // Not a terminal: plain progress lines, the last at every run.
@@ -152,7 +131,7 @@ TEST_F(BalanceProcess, BadArgumentsAndOddFoldersAreRefusedBeforeAnyRun) {
         {{"--runs", "1", "--difficulty", "1", "--out", "/"}, "root"},
     };
     for (const Case& c : cases) {
-        const Outcome o = Balance(dir, c.args);
+        const testsupport::Finished o = Balance(dir, c.args);
         EXPECT_EQ(o.exitCode, 2) << c.says;
         EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
     }

@@ -2,32 +2,19 @@
 // and play-world trace; a record that was edited is caught.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "replay/run_record.h"
+#include "support/run_game.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-};
 
 class ReplayProcess : public ::testing::Test {
 protected:
@@ -40,15 +27,9 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    Outcome Run(const std::vector<std::string>& args) {
-        std::string command = Quote(HOPLARK_GAME_BINARY) + " --headless";
-        for (const auto& a : args) command += " " + Quote(a);
-        command += " >" + Quote((dir / "out").string()) + " 2>/dev/null";
-        const int status = std::system(command.c_str());
-        std::ifstream in(dir / "out");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+    testsupport::Finished Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "--headless");
+        return testsupport::RunGameToEnd(args, dir / "run");
     }
     // The play world's events from the first PlayBegin on, frames counted from there.
     std::vector<nlohmann::json> WorldTrace(const fs::path& file) {
@@ -97,7 +78,7 @@ TEST_F(ReplayProcess, TheGamesRunWithAContinueReplaysFrameForFrame) {
     EXPECT_EQ(record->begins.size(), 2u);
     EXPECT_EQ(record->deaths, 2u);
 
-    const Outcome o = Run({"--replay", best.string(), "--trace", (dir / "replay.jsonl").string()});
+    const testsupport::Finished o = Run({"--replay", best.string(), "--trace", (dir / "replay.jsonl").string()});
     EXPECT_EQ(o.exitCode, 0) << o.out;
     EXPECT_NE(o.out.find("as the run gave"), std::string::npos) << o.out;
     const auto run = WorldTrace(dir / "run.jsonl"), again = WorldTrace(dir / "replay.jsonl");
@@ -112,7 +93,7 @@ TEST_F(ReplayProcess, TheGamesRunWithAContinueReplaysFrameForFrame) {
     for (replay::RecordedFrame& f : untapped.frames) f.tapCount = 0;
     for (const auto* forged : {&raised, &untapped}) {
         ASSERT_TRUE(replay::WriteRunRecordFile((dir / "forged.hlrun").string(), *forged, reason)) << reason;
-        const Outcome f = Run({"--replay", (dir / "forged.hlrun").string()});
+        const testsupport::Finished f = Run({"--replay", (dir / "forged.hlrun").string()});
         EXPECT_EQ(f.exitCode, 1) << f.out;
         EXPECT_NE(f.out.find("the run gave"), std::string::npos) << f.out;
     }

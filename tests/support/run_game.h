@@ -76,4 +76,20 @@ private:
     int code_ = 0;
 };
 
+// How a run of the game that has ended went, and what it printed.
+struct Finished {
+    int exitCode = -1;  // minus the signal that ended it, as GameProcess::Wait gives
+    std::string out, err;
+};
+
+// Runs `hoplark args...` to its end, its output going through `<outputStem>.out` and `.err`.
+inline Finished RunGameToEnd(const std::vector<std::string>& args, const std::filesystem::path& outputStem) {
+    GameProcess game(args, outputStem);
+    Finished finished;
+    finished.exitCode = game.Wait();
+    finished.out = game.out();
+    finished.err = game.err();
+    return finished;
+}
+
 }  // namespace testsupport

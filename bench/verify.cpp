@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
         std::printf("no death was recorded\n");
         return 1;
     }
+    record.player = "bench";  // as the game names the run it files
+    record.run = "run";
     const auto encoded = replay::EncodeRunRecord(record);
     const verify::Report report{"skylet.score", "bench", "run", "1-0", replay::BuildIdentity(), record.score,
                                 std::string(encoded.begin(), encoded.end())};

@@ -27,6 +27,8 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     std::vector<std::string> shots;
     app.set_version_flag("--version", std::string("hoplark ") + HOPLARK_VERSION, "Print the version and exit");
     app.add_flag("--headless", o.headless, "Run without a window on a fixed frame clock (default: a window)");
+    app.add_flag("--real-time", o.realTime,
+                 "Headless: frames keep pace with the wall clock, as a player's would (default: as fast as the CPU allows)");
     auto* dataDirOpt = app.add_option("--data-dir", o.dataDir, "Folder for saves (default: " + DefaultDataDirectory() + ")");
     app.add_option("--config-dir", o.configDir,
                    "Folder for this machine's window and key settings (default: " + DefaultConfigDirectory() + ")");

@@ -160,6 +160,8 @@ std::vector<std::uint8_t> EncodeRunRecord(const RunRecord& r) {
     w.Put<std::int64_t>(r.score);
     w.Put<std::uint32_t>(r.deaths);
     w.Put<double>(r.coveredSeconds);
+    w.Text(r.player);
+    w.Text(r.run);
     w.Put<std::uint32_t>(static_cast<std::uint32_t>(r.begins.size()));
     for (const RecordedBegin& b : r.begins) {
         w.Put<std::uint32_t>(b.frame);
@@ -258,6 +260,9 @@ std::optional<RunRecord> DecodeRunRecord(std::string_view bytes, std::string& re
     if (r.score < 0) return refuse("negative score");
     if (version >= 2 && (!in.Get(r.coveredSeconds) || !Finite(r.coveredSeconds) || r.coveredSeconds < 0 || r.coveredSeconds > 1e9))
         return refuse("the record's covered time is missing or out of range");
+    if (version >= FirstVersionWithPlayer && (!in.Text(r.player) || !in.Text(r.run)))
+        return refuse("the record ends inside its header");
+    if (!PrintableName(r.player) || !PrintableName(r.run)) return refuse("a name in the record has control characters");
 
     std::uint32_t beginCount = 0;
     if (!in.Get(beginCount)) return refuse("the record ends before its PlayBegins");

@@ -13,7 +13,8 @@
 //
 // On disk (EncodeRunRecord): "HLRR", a little-endian u16 version, the u32 size of the body, then the body
 // as one zstd frame; poses are kept to a centimetre and a quarter degree as differences of differences, so a
-// ballistic arc costs about a byte per value. Version 1 records (no covered time, no poses) are still read.
+// ballistic arc costs about a byte per value. Version 1 records (no covered time, no poses) and version 2
+// records (no player or run) are still read.
 // DecodeRunRecord reads records from anywhere: every size is bounded and every value
 // checked before use, and a bad record is refused with a one-line reason, never a crash.
 #include <array>
@@ -30,8 +31,9 @@
 
 namespace replay {
 
-inline constexpr std::uint16_t RunRecordVersion = 2;
+inline constexpr std::uint16_t RunRecordVersion = 3;
 inline constexpr std::uint16_t OldestRunRecordVersion = 1;  // without covered time or poses
+inline constexpr std::uint16_t FirstVersionWithPlayer = 3;
 inline constexpr float PoseInterval = 1.0f / 30;           // scaled seconds between two poses of a life
 inline constexpr std::size_t MaxRecordBytes = 4u << 20;       // compressed, as read from a file
 inline constexpr std::size_t MaxRecordBodyBytes = 16u << 20;  // decompressed
@@ -85,6 +87,10 @@ struct RunRecord {
     // Real seconds beyond the frames' scaled steps: paused, covered by a sheet or an advert, in the
     // background, or cut off by the engine's cap on one frame.
     double coveredSeconds = 0;
+    // Who played it and which announced run it was, on the shared board (empty elsewhere): a verifier
+    // holds a report to the record it files.
+    std::string player;
+    std::string run;
     std::vector<RecordedBegin> begins;
     std::vector<RecordedFrame> frames;
     std::vector<RecordedPose> poses;

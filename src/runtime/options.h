@@ -14,6 +14,7 @@ struct ScreenshotRequest {
 
 struct RunOptions {
     bool headless = false;
+    bool realTime = false;               // headless: each frame waits for the wall clock to reach it
     std::string dataDir;                 // saves; empty = the user's data directory
     std::string configDir;               // the machine's own settings (window, keys); empty = none kept
     std::string cacheDir;                // things that can be made again; empty = none kept

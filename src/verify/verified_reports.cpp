@@ -1,5 +1,6 @@
 #include "verify/verified_reports.h"
 
+#include <algorithm>
 #include <future>
 
 #include "platform/engine/log.h"
@@ -40,7 +41,7 @@ std::weak_ptr<VerifiedReports> VerifiedReports::Attach(hl::gameservice::RedisGam
     // The service holds the only strong handle: the verifier's state lives and dies with it.
     service.RouteReports([self](std::string_view board, std::int64_t score, hl::GameService::Done done) {
         self->Route(board, score, std::move(done));
-    }, [self] { self->Tick(); });
+    }, [self] { self->Tick(); }, [self] { self->SendBeforeClose(); });
     return self;
 }
 
@@ -51,7 +52,8 @@ void VerifiedReports::OnRunStart() {
     service_.connection().Command(AnnounceCommand(service_.playerId(), runId_), [this, run = runId_](const Reply& r) {
         if (run != runId_) return;  // a later run has begun
         if (r.type == Reply::Type::String) startId_ = r.str;
-        else hl::LogInfo("The run's start did not reach the shared leaderboard: {}.", r.str);
+        else if (!wrongType_.Note(r, StartsKey, "stream"))
+            hl::LogInfo("The run's start did not reach the shared leaderboard: {}.", hl::redis::Describe(r));
     });
 }
 
@@ -72,8 +74,12 @@ void VerifiedReports::Route(std::string_view board, std::int64_t score, hl::Game
 void VerifiedReports::OnDeath(const replay::RunRecord& record) {
     for (const auto& p : pending_) {
         if (p->step != Pending::Step::AwaitRecord) continue;
-        // A copy for the encoder's thread: a death, not a frame in play.
-        p->encoded = std::async(std::launch::async, [copy = record] { return replay::EncodeRunRecord(copy); });
+        // A copy for the encoder's thread (a death, not a frame in play), naming whose run it is.
+        p->encoded = std::async(std::launch::async, [copy = record, player = service_.playerId(), run = p->run]() mutable {
+            copy.player = std::move(player);
+            copy.run = std::move(run);
+            return replay::EncodeRunRecord(copy);
+        });
         p->step = Pending::Step::Encoding;
         return;
     }
@@ -108,8 +114,11 @@ void VerifiedReports::File(const std::shared_ptr<Pending>& p) {
     Report report{p->board, service_.playerId(), p->run, p->start, replay::BuildIdentity(), p->score,
                   std::string(bytes.begin(), bytes.end())};
     p->step = Pending::Step::Filing;
-    service_.connection().Command(ReportCommand(report), [p](const Reply& r) {
-        if (r.type != Reply::Type::String) return p->Finish(false, r.ok() ? "the server did not file the report" : r.str);
+    service_.connection().Command(ReportCommand(report), [this, p](const Reply& r) {
+        if (r.type != Reply::Type::String) {
+            wrongType_.Note(r, ReportsKey, "stream");
+            return p->Finish(false, r.ok() ? "the server did not file the report" : hl::redis::Describe(r));
+        }
         p->entryId = r.str;
         p->step = Pending::Step::Waiting;
         p->framesLeft = PollEveryFrames;
@@ -122,12 +131,31 @@ void VerifiedReports::Poll(const std::shared_ptr<Pending>& p) {
     service_.connection().Command({"GET", ResultKey(p->entryId)}, [p](const Reply& r) {
         p->polling = false;
         p->framesLeft = PollEveryFrames;
-        if (!r.ok()) return p->Finish(false, r.str);
+        if (!r.ok()) return p->Finish(false, hl::redis::Describe(r));
         if (r.type != Reply::Type::String) return;  // not judged yet
         if (r.str == AcceptedResult) return p->Finish(true, {});
         const std::string why = r.str.rfind(RejectedPrefix, 0) == 0 ? r.str.substr(RejectedPrefix.size()) : r.str;
         p->Finish(false, "the run was not verified: " + why);
     });
+}
+
+std::size_t VerifiedReports::Unsent() const {
+    return static_cast<std::size_t>(std::count_if(pending_.begin(), pending_.end(), [](const auto& p) {
+        using Step = Pending::Step;
+        return !p->start.empty() && (p->step == Step::AwaitRecord || p->step == Step::Encoding || p->step == Step::Filing);
+    }));
+}
+
+void VerifiedReports::SendBeforeClose(std::chrono::milliseconds maxWait) {
+    for (const auto& p : pending_) p->done = nullptr;
+    const Clock::time_point end = Clock::now() + maxWait;
+    while (Unsent() > 0 && Clock::now() < end) {
+        service_.connection().Poll();
+        Tick();
+        if (Unsent() > 0) service_.connection().WaitForTraffic(std::chrono::milliseconds(5));
+    }
+    if (const std::size_t n = Unsent())
+        hl::LogWarning("The shared leaderboard: {} score report{} could not be sent before the game closed.", n, n == 1 ? "" : "s");
 }
 
 }  // namespace verify

@@ -40,6 +40,10 @@ std::optional<std::int64_t> StartMillis(const Report& report, std::string_view e
 
 std::string ResultKey(std::string_view entryId) { return "hoplark:verify:result:" + std::string(entryId); }
 
+std::string AcceptedKey(std::string_view run, std::uint32_t deaths) {
+    return "hoplark:verify:accepted:" + std::string(run) + ":" + std::to_string(deaths);
+}
+
 bool IsSafeId(std::string_view id) {
     if (id.empty() || id.size() > 64) return false;
     for (char c : id)
@@ -133,6 +137,9 @@ std::string CheckPace(double gameSeconds, double coveredSeconds, std::int64_t st
     const double wall = static_cast<double>(reportMs - startMs) / 1000.0;
     if (coveredSeconds > wall + PaceMarginSeconds)
         return "the record claims " + Seconds(coveredSeconds) + " s of pauses in a run that took " + Seconds(wall) + " s";
+    if (wall < gameSeconds * (1 - PaceSlack) - PaceMarginSeconds)
+        return "played faster than real time: " + Seconds(gameSeconds) + " s of play were reported " + Seconds(wall) +
+               " s after the run began, by the server's clock";
     const double accounted = gameSeconds + coveredSeconds;
     if (wall > accounted * (1 + PaceSlack) + PaceMarginSeconds)
         return "played slower than real time: " + Seconds(gameSeconds) + " s of play and " + Seconds(coveredSeconds) +

@@ -11,10 +11,12 @@
 //                                      server's time the run began, and each report names it
 //   hoplark:verify:result:<entry id>   "accepted" or "rejected: <reason>", for the game to poll; an hour
 //   hoplark:verify:rejected            capped stream of rejected reports: entry, player, score, reason, record
+//   hoplark:verify:accepted:<run>:<n>  the entry accepted for the run's report at its n-th death (35 days)
 //
 // An entry's time (its id) is the server's clock, so the run's wall time (start entry to report entry) is
 // measured on the server alone; the record's game time plus the time its world stood still must account
-// for it. Players need no scripts: XADD on the two streams, GET of results and the boards' reads.
+// for it, and the game time must have had the time to pass. The record names its player and run, which
+// must be the report's and the announcement's. Players need no scripts: XADD on the two streams, GET of results and the boards' reads.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,11 +66,19 @@ std::optional<std::int64_t> EntryMillis(std::string_view entryId);
 std::optional<std::int64_t> StartMillis(const Report& report, std::string_view entryId,
                                         const std::vector<std::pair<std::string, std::string>>& fields);
 
-// Slowed-down play: the run's wall time on the server (start to report) may exceed the record's game time
-// plus covered time by PaceSlack of it plus PaceMarginSeconds (the report's trip to the server, a frame's
-// jitter), no more. Empty when it fits, else the reason.
+// The run's wall time on the server (start to report) must fit the record's game time both ways:
+//   slowed-down play: it may exceed the record's game time plus covered time by PaceSlack of it plus
+//   PaceMarginSeconds (the report's trip to the server, a frame's jitter), no more;
+//   play faster than real time (a record made headless, or by a tool, in less time than it claims): it may
+//   fall short of the game time by PaceSlack of it plus PaceMarginSeconds (the start's own trip), no more.
+// Empty when it fits, else the reason.
 inline constexpr double PaceSlack = 0.03;
 inline constexpr double PaceMarginSeconds = 2.0;
 std::string CheckPace(double gameSeconds, double coveredSeconds, std::int64_t startMs, std::int64_t reportMs);
+
+// A run's report accepted once is not accepted again: each (run, deaths) is claimed on the server by the
+// first entry accepted for it, for as long as a weekly board lasts and more.
+std::string AcceptedKey(std::string_view run, std::uint32_t deaths);
+inline constexpr int AcceptedKeepSeconds = 35 * 86400;
 
 }  // namespace verify

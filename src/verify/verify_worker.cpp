@@ -73,8 +73,13 @@ Verdict Judge(const Report& report, std::optional<std::int64_t> startMs, std::in
     std::string reason;
     const std::optional<replay::RunRecord> record = replay::DecodeRunRecord(report.record, reason);
     if (!record) return Reject("the record cannot be read: " + reason);
-    if (record->build != report.build || record->build != replay::BuildIdentity())
+    if (record->build != report.build)
+        return Reject("the report names the build " + report.build + " but its record was played on " + record->build);
+    if (record->build != replay::BuildIdentity())
         return Reject("the run was played on another build (" + record->build + "; the verifier is " + replay::BuildIdentity() + ")");
+    // The record names who played it: another player's record filed under one's own start is not one's run.
+    if (record->player != report.player || record->run != report.run)
+        return Reject("the record is of another player's run, or another run, than the report's");
     if (record->score != report.score)
         return Reject("the claimed score " + std::to_string(report.score) + " is not the record's " + std::to_string(record->score));
     if (record->deaths == 0) return Reject("the record ends before a death");
@@ -93,7 +98,7 @@ Verdict Judge(const Report& report, std::optional<std::int64_t> startMs, std::in
     }
     const SandboxOutcome played_back = sandbox.Play(report.record, ReplaySandbox::LimitFor(played));
     switch (played_back.kind) {
-        case SandboxOutcome::Kind::Matched: return {Verdict::Kind::Accepted, {}};
+        case SandboxOutcome::Kind::Matched: return {Verdict::Kind::Accepted, {}, record->deaths};
         case SandboxOutcome::Kind::WentAnotherWay: return Reject("the replay went another way: " + played_back.detail);
         case SandboxOutcome::Kind::Unreadable: return Reject("the replay cannot read the record");
         case SandboxOutcome::Kind::Crashed: return Reject("the replay crashed: " + played_back.detail);
@@ -107,6 +112,8 @@ Verdict Judge(const Report& report, std::optional<std::int64_t> startMs, std::in
 int RunVerifyWorker(const WorkerOptions& options, const std::atomic<bool>& stop) {
     hl::redis::Connection connection(options.endpoint, "Verifier");
     connection.retryDelay = std::chrono::milliseconds(1000);
+    connection.whileDown = "reports wait on the server until it is back";
+    hl::redis::WrongTypeLog wrongType("Verifier");
     Caller redis(connection);
     ReplaySandbox sandbox(options.program, options.resources);
     const std::string consumer = options.consumer.empty() ? DefaultConsumer() : options.consumer;
@@ -138,7 +145,10 @@ int RunVerifyWorker(const WorkerOptions& options, const std::atomic<bool>& stop)
         else if (!ParseReport(entry.fields, report, reason)) verdict = Reject(reason);
         else {
             const Reply start = redis.Call({"XRANGE", std::string(StartsKey), report.start, report.start});
-            if (!start.ok()) return;  // the server went away: the report stays pending
+            if (!start.ok()) {  // the server went away, or the key is not a stream: the report stays pending
+                wrongType.Note(start, StartsKey, "stream", "its reports wait");
+                return;
+            }
             std::optional<std::int64_t> startMs;
             for (const Entry& s : ReadEntries(start)) startMs = StartMillis(report, s.id, s.fields);
             verdict = Judge(report, startMs, *reportMs, sandbox);
@@ -146,6 +156,18 @@ int RunVerifyWorker(const WorkerOptions& options, const std::atomic<bool>& stop)
         if (verdict.kind == Verdict::Kind::Retry) {
             hl::LogWarning("Verifier: report {} not judged: {}.", Show(entry.id), verdict.reason);
             return;
+        }
+        if (verdict.accepted()) {
+            // The first entry accepted for a run's report claims it; another entry of it is a copy. The
+            // claim is this entry's when it wrote it before and died before acknowledging.
+            const Reply claim = redis.Call({"SET", AcceptedKey(report.run, verdict.deaths), entry.id, "NX", "GET", "EX",
+                                            std::to_string(AcceptedKeepSeconds)});
+            if (!claim.ok()) {
+                wrongType.Note(claim, "a key hoplark:verify:accepted:*", "string", "its report waits");
+                return;
+            }
+            if (claim.type == Reply::Type::String && claim.str != entry.id)
+                verdict = Reject("the run's report was already accepted (entry " + claim.str + ")");
         }
         std::vector<Reply> writes;
         if (verdict.accepted()) {
@@ -171,7 +193,11 @@ int RunVerifyWorker(const WorkerOptions& options, const std::atomic<bool>& stop)
                                          std::to_string(ResultKeepSeconds)}));
         }
         for (const Reply& w : writes)
-            if (!w.ok()) return;  // not acknowledged: this worker or another writes it again later
+            if (!w.ok()) {  // not acknowledged: this worker or another writes it again later
+                wrongType.Note(w, verdict.accepted() ? "a board or the result key" : "the rejections or the result key",
+                               "key of its kind", "the report waits");
+                return;
+            }
         redis.Call({"XACK", stream, group, entry.id});
         redis.Call({"XDEL", stream, entry.id});
         std::printf("hoplark: report %s %s%s%s\n", entry.id.c_str(), verdict.accepted() ? "accepted" : "rejected",
@@ -180,6 +206,7 @@ int RunVerifyWorker(const WorkerOptions& options, const std::atomic<bool>& stop)
     };
 
     const std::string claimMs = std::to_string(options.claimAfter.count());
+    bool notTaking = false;  // the reports key is not a stream
     while (!stop) {
         // Reports a worker took and never acknowledged (it died, or lost the server) come first.
         const Reply claimed = redis.Call({"XAUTOCLAIM", stream, group, consumer, claimMs, "0-0", "COUNT", "1"});
@@ -189,8 +216,16 @@ int RunVerifyWorker(const WorkerOptions& options, const std::atomic<bool>& stop)
             const Reply fresh = redis.Call({"XREADGROUP", "GROUP", group, consumer, "COUNT", "1", "BLOCK", "1000", "STREAMS", stream, ">"});
             if (!fresh.ok()) {
                 if (fresh.str.rfind("NOGROUP", 0) == 0) redis.Call({"XGROUP", "CREATE", stream, group, "0", "MKSTREAM"});
-                connection.WaitForTraffic(std::chrono::milliseconds(200));
+                // A reports key of another type cannot be read until someone mends it: say so, and ask seldom.
+                if (wrongType.Note(fresh, ReportsKey, "stream", "not taking reports until it is")) notTaking = true;
+                connection.WaitForTraffic(std::chrono::milliseconds(notTaking ? 2000 : 200));
                 continue;
+            }
+            if (notTaking) {
+                notTaking = false;
+                wrongType.Clear(ReportsKey);
+                std::printf("hoplark: verifier %s is taking reports again\n", consumer.c_str());
+                std::fflush(stdout);
             }
             if (fresh.type == Reply::Type::Array && !fresh.elements.empty() && fresh.elements[0].elements.size() == 2)
                 entries = ReadEntries(fresh.elements[0].elements[1]);

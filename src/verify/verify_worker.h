@@ -5,11 +5,13 @@
 //   1. claim a report another worker left unacknowledged for `claimAfter` (XAUTOCLAIM), else read a new
 //      one (XREADGROUP, blocking a second at most);
 //   2. judge it (Judge): the fields, the record (decoded and checked before anything plays it), the
-//      build, the claimed score against the record's, the pace against the server's clock, and last the
-//      replay itself in a sandboxed child process;
-//   3. write the result: an accepted score goes to the all-time and weekly boards (ZADD GT of the report's
-//      player, the week of the report's server time), a rejected report goes to the rejections with its
-//      reason; either way the result key the game polls;
+//      build, the claimed score against the record's, the record's player and run against the report's
+//      and the announcement's, the pace against the server's clock both ways, and last the replay itself
+//      in a sandboxed child process;
+//   3. write the result: an accepted score claims its run's report (AcceptedKey; a report of a run already
+//      accepted is rejected) and goes to the all-time and weekly boards (ZADD GT of the report's player,
+//      the week of the report's server time), a rejected report goes to the rejections with its reason;
+//      either way the result key the game polls;
 //   4. only then acknowledge (XACK) and delete the entry, so a worker killed on the way loses nothing.
 // A server that is down is waited for; the worker stops on SIGINT or SIGTERM between reports.
 #include <atomic>
@@ -29,6 +31,7 @@ struct Verdict {
     enum class Kind { Accepted, Rejected, Retry };
     Kind kind = Kind::Rejected;
     std::string reason;  // why not
+    std::uint32_t deaths = 0;  // an accepted record's, which with its run names what the verdict claims
     bool accepted() const { return kind == Kind::Accepted; }
 };
 

@@ -26,6 +26,8 @@ replay::RunRecord SampleRecord() {
     r.score = 42;
     r.deaths = 2;
     r.coveredSeconds = 12.25;
+    r.player = "p7";
+    r.run = "r9";
     r.begins = {{0, {1, 2, 3, 4}, -1.0f, 0}, {500, {5, 6, 7, 8}, 1.0f, 150}};
     // Two lives of arcs and wall bounces, spinning.
     for (int i = 0; i < 240; ++i) {
@@ -93,6 +95,8 @@ TEST(RunRecordFormat, RoundTripKeepsEveryField) {
     EXPECT_EQ(back->tailName, "Tail02");
     EXPECT_EQ(back->clock.time, 12.5);
     EXPECT_EQ(back->coveredSeconds, 12.25);
+    EXPECT_EQ(back->player, "p7");
+    EXPECT_EQ(back->run, "r9");
     EXPECT_EQ(back->clock.fixedAccumulator, 0.004);
     EXPECT_EQ(back->score, 42);
     EXPECT_EQ(back->deaths, 2u);
@@ -166,15 +170,24 @@ TEST(RunRecordFormat, RefusesDamagedRecordsWithAReason) {
         {"poses out of order", withRecord([](auto& r) { r.begins[0].firstPose = 100; }), "poses are out of order"},
         {"state out of range", withRecord([](auto& r) { r.frames[7].endState = KSGameState::End; }), "unknown game state"},
     };
-    // A record from before poses and the covered time were kept still reads, without them.
+    // Records from before the player and run (version 2), and before poses and the covered time
+    // (version 1), still read, without them.
     {
-        std::string reason;
-        std::string v1 = body.substr(0, PosesAt());
         char covered[sizeof(double)];
         std::memcpy(covered, &good.coveredSeconds, sizeof covered);
-        const std::size_t at = v1.find(std::string(covered, sizeof covered));
+        const std::string ids = std::string("\x02p7\x02r9", 6);
+        const std::size_t at = body.find(std::string(covered, sizeof covered) + ids);
         ASSERT_NE(at, std::string::npos);
-        v1.erase(at, sizeof covered);
+        std::string v2 = body;
+        v2.erase(at + sizeof covered, ids.size());
+        std::string reason;
+        const auto older = replay::DecodeRunRecord(Wrap(v2, 2), reason);
+        ASSERT_TRUE(older) << reason;
+        EXPECT_EQ(older->player, "");
+        EXPECT_EQ(older->coveredSeconds, good.coveredSeconds);
+        EXPECT_EQ(older->poses.size(), good.poses.size());
+        std::string v1 = body.substr(0, PosesAt());
+        v1.erase(at, sizeof covered + ids.size());
         const auto old = replay::DecodeRunRecord(Wrap(v1, 1), reason);
         ASSERT_TRUE(old) << reason;
         EXPECT_TRUE(old->poses.empty());

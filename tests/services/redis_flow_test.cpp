@@ -1,6 +1,7 @@
 // Two players on one shared board, as the game runs them: two data folders play one short run each
-// headless against the same redis-server, then the first plays again. Each sees the other in the
-// weekly top four and its own rank on the bar (both in the trace), once a verifier has replayed the runs.
+// headless at a player's pace against the same redis-server, then the first plays again. Each sees the
+// other in the weekly top four and its own rank on the bar (both in the trace), once a verifier has
+// replayed the runs. Their game clocks are in another week than the server's, whose week counts.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,7 +48,7 @@ TEST(SharedBoardFlow, TwoDataFoldersSeeEachOtherOnOneServer) {
         std::ofstream script(dir / "run.txt");
         script << "t=3 click Main/UI/Home Panel/Play Btn\n"
                   "t=6.5 tap 540 1100\n"  // one jump, then the fall ends the run
-                  "t=400 quit\n";         // headless: minutes of play pass in seconds, so the verifier has real time to answer
+                  "t=16 quit\n";          // the verifier has seconds to answer before the game closes
     }
     testsupport::GameProcess verifier({"--verify-worker", server.url()}, dir / "verifier");
     for (int i = 0; i < 500 && verifier.out().find("taking reports") == std::string::npos; ++i)
@@ -55,7 +56,7 @@ TEST(SharedBoardFlow, TwoDataFoldersSeeEachOtherOnOneServer) {
     auto play = [&](const std::string& who, int seed, int round) {
         const auto trace = dir / (who + std::to_string(round) + ".jsonl");
         testsupport::GameProcess game({"--headless", "--data-dir", (dir / who).string(), "--seed", std::to_string(seed),
-                                       "--clock", "2026-12-23T10:00:00", "--script", (dir / "run.txt").string(),
+                                       "--clock", "2026-12-23T10:00:00", "--real-time", "--script", (dir / "run.txt").string(),
                                        "--trace", trace.string(), "--leaderboard", server.url()},
                                       dir / (who + std::to_string(round)));
         EXPECT_EQ(game.Wait(), 0) << game.err();

@@ -92,6 +92,10 @@ private:
         const std::string port = std::to_string(port_);
         pid_ = ::fork();
         if (pid_ == 0) {
+            // The server keeps the real clock when the tests run under a faked one (libfaketime): a
+            // shared service's clock is not what they test, and redis-server misbehaves under it.
+            ::unsetenv("LD_PRELOAD");
+            ::unsetenv("FAKETIME");
             ::execl("/usr/bin/redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "",
                     "--appendonly", "no", "--loglevel", "warning", "--dir", "/tmp", static_cast<char*>(nullptr));
             ::_exit(127);

@@ -64,6 +64,13 @@ std::string Bytes(const replay::RunRecord& r) {
     return {b.begin(), b.end()};
 }
 
+// The record as the game files it for `player`'s run ("run" + player, as the tests announce it).
+std::string Bound(replay::RunRecord r, const std::string& player) {
+    r.player = player;
+    r.run = "run" + player;
+    return Bytes(r);
+}
+
 TEST(VerifyRules, PaceHoldsGameTimeAgainstTheServersClock) {
     struct Case {
         const char* what;
@@ -72,8 +79,12 @@ TEST(VerifyRules, PaceHoldsGameTimeAgainstTheServersClock) {
     };
     const Case cases[] = {
         {"real time", 60, 0, 60, nullptr},
-        {"faster than real time (headless)", 60, 0, 2, nullptr},
         {"the trip to the server", 60, 0, 62.5, nullptr},
+        {"the start's own trip", 60, 0, 57.5, nullptr},
+        {"made headless in milliseconds", 201, 0, 0.005, "faster than real time"},
+        {"129 s of play in 18.6 s", 129, 0, 18.6, "faster than real time"},
+        {"a little fast", 60, 0, 55, "faster than real time"},
+        {"pauses do not make up for speed", 60, 30, 40, "faster than real time"},
         {"a little slow", 60, 0, 64, "slower than real time"},
         {"half speed", 60, 0, 120, "slower than real time"},
         {"a long pause, covered", 60, 55, 118, nullptr},
@@ -137,6 +148,8 @@ TEST(VerifyRules, ReportsFromAnywhereAreReadWithAReason) {
 TEST(VerifyRules, PausesComeOnlyWithFramesThatStoodStill) {
     replay::RunRecord r = RecordOneLife(31, 3);
     r.coveredSeconds = r.PlaySeconds();  // half of a half-speed run, "paused"
+    r.player = "p";
+    r.run = "run";
     const auto b = replay::EncodeRunRecord(r);
     const verify::Report report{std::string(Board), "p", "run", "1-0", replay::BuildIdentity(), r.score, {b.begin(), b.end()}};
     const std::int64_t reportMs = 1'766'500'000'000;
@@ -187,26 +200,39 @@ protected:
             std::vector<std::string>{"--verify-worker", server->url(), "--claim-after", "1"}, stem));
         return *workers.back();
     }
-    // Announces the player's run as the game does; its start id is kept for the reports. A start
-    // `earlierMs` back on the server's clock can only be the stream's first entry (ids only grow).
-    void Announce(const std::string& player, std::int64_t earlierMs = 0) {
+    // Announces the player's run as the game does and returns its start id, kept for the reports. A start
+    // `earlierMs` back on the server's clock stands for a run played meanwhile; stream ids only grow, so
+    // such a start waits until it lies past the last one.
+    std::string Announce(const std::string& player, std::int64_t earlierMs = 0) {
         std::vector<std::string> command = verify::AnnounceCommand(player, "run" + player);
         if (earlierMs) {
-            const Reply now = Call(*redis, {"TIME"});
-            ASSERT_EQ(now.elements.size(), 2u);
-            command[5] = std::to_string(std::stoll(now.elements[0].str) * 1000 - earlierMs) + "-0";
+            for (;;) {
+                const std::int64_t at = *hl::redis::TimeMillis(Call(*redis, {"TIME"})) - earlierMs;
+                if (at > lastStartMs) {
+                    command[5] = std::to_string(at) + "-0";
+                    lastStartMs = at;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(lastStartMs - at + 1));
+            }
         }
         const Reply id = Call(*redis, command);
-        ASSERT_EQ(id.type, Reply::Type::String) << id.str;
+        EXPECT_EQ(id.type, Reply::Type::String) << id.str;
         starts[player] = id.str;
+        return id.str;
+    }
+    // Announced as long ago as the record's play took.
+    std::string AnnouncePlayed(const std::string& player, const replay::RunRecord& r) {
+        return Announce(player, static_cast<std::int64_t>(r.PlaySeconds() * 1000) + 300);
     }
     std::string Submit(const std::string& player, std::int64_t score, const std::string& record,
-                       const std::string& build = replay::BuildIdentity()) {
-        const std::string start = starts.count(player) ? starts[player] : "1-0";
+                       const std::string& build = replay::BuildIdentity(), std::string start = {}) {
+        if (start.empty()) start = starts.count(player) ? starts[player] : "1-0";
         const Reply id = Call(*redis, verify::ReportCommand({std::string(Board), player, "run" + player, start, build, score, record}));
         EXPECT_EQ(id.type, Reply::Type::String) << id.str;
         return id.str;
     }
+    std::int64_t lastStartMs = 0;
     std::map<std::string, std::string> starts;
     // The result the game would poll for, once a worker has written it (empty after `seconds`).
     std::string AwaitResult(const std::string& entry, double seconds) {
@@ -237,8 +263,8 @@ TEST_F(VerifyWorkers, OnlyHonestRecordsReachTheBoards) {
 
     // Two workers; the one that takes the first report is killed in the middle of its replay.
     testsupport::GameProcess* two[] = {&StartWorker(), &StartWorker()};
-    Announce("honest0");
-    const std::string first = Submit("honest0", honest[0].score, Bytes(honest[0]));
+    AnnouncePlayed("honest0", honest[0]);
+    const std::string first = Submit("honest0", honest[0].score, Bound(honest[0], "honest0"));
     pid_t taker = 0;
     for (auto until = Clock::now() + std::chrono::seconds(30); !taker && Clock::now() < until;) {
         const Reply p = Call(*redis, {"XPENDING", std::string(verify::ReportsKey), std::string(verify::GroupName)});
@@ -259,6 +285,7 @@ TEST_F(VerifyWorkers, OnlyHonestRecordsReachTheBoards) {
         std::string player;
         std::int64_t claimed;
         std::string record;
+        const replay::RunRecord* played;  // announced as long ago as it took; nullptr: as given below
         std::string build = replay::BuildIdentity();
         bool announce = true;
         const char* reason;
@@ -276,29 +303,43 @@ TEST_F(VerifyWorkers, OnlyHonestRecordsReachTheBoards) {
     otherBuild.build = "hoplark 0.9 0123456789ab";
     const std::string id = replay::BuildIdentity();
     std::vector<Forged> forged = {
-        {"claimsone", honest[1].score + 1, Bytes(honest[1]), id, true, "is not the record's"},
-        {"raised", raised.score, Bytes(raised), id, true, "went another way"},
-        {"edited", edited.score, Bytes(edited), id, true, "went another way"},
-        {"otherbuild", otherBuild.score, Bytes(otherBuild), otherBuild.build, true, "another build"},
-        {"halfspeed", honest[2].score, Bytes(honest[2]), id, false, "slower than real time"},
-        {"garbage", 5, "HLRR\x02\x00 not a record at all", id, true, "cannot be read"},
-        {"unannounced", honest[1].score, Bytes(honest[1]), id, false, "never announced"},
+        {"claimsone", honest[1].score + 1, Bound(honest[1], "claimsone"), &honest[1], id, true, "is not the record's"},
+        {"raised", raised.score, Bound(raised, "raised"), &honest[1], id, true, "went another way"},
+        {"edited", edited.score, Bound(edited, "edited"), &honest[1], id, true, "went another way"},
+        {"otherbuild", otherBuild.score, Bound(otherBuild, "otherbuild"), &honest[2], otherBuild.build, true, "another build"},
+        {"reportsother", honest[2].score, Bound(honest[2], "reportsother"), &honest[2], "hoplark 0.9 0123456789ab", true,
+         "names the build hoplark 0.9"},
+        {"halfspeed", honest[2].score, Bound(honest[2], "halfspeed"), nullptr, id, false, "slower than real time"},
+        {"garbage", 5, "HLRR\x02\x00 not a record at all", &honest[1], id, true, "cannot be read"},
+        {"unannounced", honest[1].score, Bound(honest[1], "unannounced"), nullptr, id, false, "never announced"},
+        // Another player's record filed under one's own start.
+        {"thief", honest[1].score, Bound(honest[1], "honest1"), &honest[1], id, true, "another player's run"},
+        // Made in milliseconds: reported at once after its announcement.
+        {"instant", honest[1].score, Bound(honest[1], "instant"), nullptr, id, true, "faster than real time"},
     };
     std::vector<std::pair<std::string, std::string>> entries;  // entry, player
+    std::string copy;  // honest1's report filed twice, under two announcements of its run
     for (int i = 1; i < 3; ++i) {
         const std::string player = "honest" + std::to_string(i);
-        Announce(player);
-        entries.emplace_back(Submit(player, honest[i].score, Bytes(honest[i])), player);
+        const std::string again = AnnouncePlayed(player, honest[i]);
+        if (i == 1) copy = Submit(player, honest[i].score, Bound(honest[i], player), id, again);
+        AnnouncePlayed(player, honest[i]);
+        entries.emplace_back(Submit(player, honest[i].score, Bound(honest[i], player)), player);
     }
     for (const Forged& f : forged) {
-        if (f.announce) Announce(f.player);
+        if (f.announce && f.played) AnnouncePlayed(f.player, *f.played);
+        else if (f.announce) Announce(f.player);  // now: a start past every other (it comes last)
         entries.emplace_back(Submit(f.player, f.claimed, f.record, f.build), f.player);
     }
 
     EXPECT_EQ(AwaitResult(first, 90), "accepted") << "the killed worker's report is taken over";
     std::map<std::string, std::string> results;
     for (const auto& [entry, player] : entries) results[player] = AwaitResult(entry, 90);
+    std::string copyResult = AwaitResult(copy, 90);
+    // One of the run's two entries is accepted, whichever a worker took first; the other is a copy.
+    if (copyResult == "accepted") std::swap(results["honest1"], copyResult);
     for (int i = 1; i < 3; ++i) EXPECT_EQ(results["honest" + std::to_string(i)], "accepted");
+    EXPECT_NE(copyResult.find("already accepted"), std::string::npos) << copyResult;
     for (const Forged& f : forged) {
         EXPECT_EQ(results[f.player].rfind(verify::RejectedPrefix, 0), 0u) << f.player << ": " << results[f.player];
         EXPECT_NE(results[f.player].find(f.reason), std::string::npos) << f.player << ": " << results[f.player];
@@ -322,10 +363,10 @@ TEST_F(VerifyWorkers, OnlyHonestRecordsReachTheBoards) {
             fields[e.elements[1].elements[i].str] = e.elements[1].elements[i + 1].str;
         reasons[fields["player"]] = fields["reason"];
         if (fields["player"] == "edited") {
-            EXPECT_EQ(fields["record"], Bytes(edited));
+            EXPECT_EQ(fields["record"], Bound(edited, "edited"));
         }
     }
-    EXPECT_EQ(reasons.size(), forged.size());
+    EXPECT_EQ(reasons.size(), forged.size() + 1) << "the forgeries and the copy";
     for (const Forged& f : forged) EXPECT_NE(reasons[f.player].find(f.reason), std::string::npos) << f.player;
     EXPECT_EQ(Call(*redis, {"XLEN", std::string(verify::ReportsKey)}).integer, 0);
     const Reply pending = Call(*redis, {"XPENDING", std::string(verify::ReportsKey), std::string(verify::GroupName)});
@@ -369,7 +410,13 @@ TEST_F(VerifyWorkers, TheGamesReportCompletesOnceVerified) {
             reported = game::KSTDFlow::Get().GetCurrentScore();
             service.ReportScore(Board, reported, [&](bool ok, const std::string& why) { outcome = ok ? "" : why; });
         };
-        w.PlayOneLife(5, [&] { service.Tick(); });
+        // At a player's pace: a record made faster than its game time is not a played run.
+        const auto paceStart = Clock::now();
+        int frame = 0;
+        w.PlayOneLife(5, [&] {
+            service.Tick();
+            std::this_thread::sleep_until(paceStart + std::chrono::duration<double>(++frame / 60.0));
+        });
         for (auto until = Clock::now() + std::chrono::seconds(60); !outcome && Clock::now() < until;) {
             w.Frame();
             service.Tick();

@@ -1,6 +1,8 @@
 #include "runtime/headless/headless_runtime.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/core/platform_state.h"
 #include "platform/engine/ui.h"
@@ -36,7 +38,10 @@ int RunHeadless(const RunOptions& options, std::vector<ScriptAction> actions, co
 
     double now = 0;
     std::int64_t frames = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
     while (!engine.quitRequested()) {
+        // The same frames either way; real time only waits between them (a shared board's pace check).
+        if (options.realTime) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(now));
         if (limitFrames >= 0 && frames >= limitFrames) break;
         if (limitSeconds >= 0 && now >= limitSeconds - 1e-9) break;
         const double dt = engine.DesiredFrameSeconds();

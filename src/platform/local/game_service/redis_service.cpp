@@ -30,7 +30,10 @@ struct ScoreReader {
 
 RedisGameService::RedisGameService(redis::Endpoint endpoint, std::string playerId, std::string alias)
     : connection_(std::move(endpoint), "Shared leaderboard"), playerId_(std::move(playerId)), aliasOverride_(std::move(alias)) {}
-RedisGameService::~RedisGameService() { connection_.Drain(std::chrono::milliseconds(500)); }
+RedisGameService::~RedisGameService() {
+    if (routeClose_) routeClose_();
+    connection_.Drain(std::chrono::milliseconds(500));
+}
 
 std::string RedisGameService::AllTimeKey(std::string_view boardId) {
     return "hoplark:lb:{" + std::string(boardId) + "}:all";
@@ -45,20 +48,27 @@ const std::string& RedisGameService::playerId() {
     return playerId_;
 }
 
-void RedisGameService::RouteReports(ReportRoute route, std::function<void()> tick) {
+void RedisGameService::RouteReports(ReportRoute route, std::function<void()> tick, std::function<void()> beforeClose) {
     route_ = std::move(route);
     routeTick_ = std::move(tick);
+    routeClose_ = std::move(beforeClose);
 }
 
 void RedisGameService::Tick() {
     connection_.Poll();
+    // Back after an outage: sign in again at once, so later scores and achievements are not dropped.
+    if (wantSignIn_ && !signedIn_ && !signingIn_ && connection_.ready() && connection_.connectCount() != signInConnect_)
+        SendSignIn([](bool ok, const std::string&) {
+            if (ok) LogInfo("Signed in to the shared leaderboard again.");
+        });
     if (routeTick_) routeTick_();
     DesktopGameService::Tick();
 }
 
-void RedisGameService::NoteFailure(const redis::Reply& reply) {
-    // The connection is lost or refused: sign in again when the player asks for the boards.
+void RedisGameService::NoteFailure(const redis::Reply& reply, std::string_view what, std::string_view kind) {
+    // The connection is lost or refused: signed out until it is back (Tick signs in again).
     if (reply.str == "connection lost" || !connection_.ready()) signedIn_ = false;
+    wrongType_.Note(reply, what, kind);
 }
 
 bool RedisGameService::RequireSignIn(const std::function<void(const std::string&)>& fail) {
@@ -68,28 +78,50 @@ bool RedisGameService::RequireSignIn(const std::function<void(const std::string&
 }
 
 void RedisGameService::Authenticate(Done done) {
-    const std::string id = playerId();
-    const std::string alias = localAlias();
-    if (id.empty()) {
+    if (playerId().empty()) {
         queue_.Post([done = std::move(done)]() mutable {
             if (done) done(false, "the player record of this data folder cannot be read");
         });
         return;
     }
+    wantSignIn_ = true;
+    SendSignIn(std::move(done));
+}
+
+void RedisGameService::SendSignIn(Done done) {
+    signingIn_ = true;
+    signInConnect_ = connection_.connectCount();
     // The alias goes up with every sign-in, so a name changed offline reaches the board.
-    connection_.Command({"HSET", std::string(AliasesKey), id, alias},
+    connection_.Command({"HSET", std::string(AliasesKey), playerId(), localAlias()},
                         [this, done = std::move(done)](const redis::Reply& r) mutable {
+                            signingIn_ = false;
                             signedIn_ = !IsError(r);
-                            if (!signedIn_) LogInfo("Sign-in to the shared leaderboard failed: {}.", r.str);
-                            if (done) done(signedIn_, signedIn_ ? std::string() : r.str);
+                            const std::string why = signedIn_ ? std::string() : redis::Describe(r);
+                            if (!signedIn_) {
+                                wrongType_.Note(r, AliasesKey, "hash");
+                                LogInfo("Sign-in to the shared leaderboard failed: {}.", why);
+                            }
+                            if (done) done(signedIn_, why);
                         });
 }
 
 void RedisGameService::SignOut(Done done) {
     const bool was = signedIn_;
     signedIn_ = false;
+    wantSignIn_ = false;
     queue_.Post([done = std::move(done), was]() mutable {
         if (done) done(was, was ? std::string() : std::string("not signed in"));
+    });
+}
+
+void RedisGameService::AtServerTime(std::function<void(DateTime utc)> then, std::function<void(const std::string&)> fail) {
+    connection_.Command({"TIME"}, [this, then = std::move(then), fail = std::move(fail)](const redis::Reply& r) {
+        const std::optional<std::int64_t> ms = redis::TimeMillis(r);
+        if (!ms) {
+            if (IsError(r)) NoteFailure(r, "TIME", "command");
+            return fail(IsError(r) ? redis::Describe(r) : std::string("the server's clock cannot be read"));
+        }
+        then(DateTime::MinDateTime1970().AddSeconds(static_cast<double>(*ms) / 1000.0));
     });
 }
 
@@ -104,25 +136,29 @@ void RedisGameService::ReportScore(std::string_view boardId, std::int64_t score,
         route_(boardId, score, std::move(done));
         return;
     }
-    const std::string value = std::to_string(score);
-    const DateTime utc = UtcNow();
-    const std::string week = WeekKeyOf(boardId, utc);
-    const std::int64_t expireAt = (WeekStartDay(utc) + WeekKeepDays) * 86400;
-    connection_.Command({"ZADD", AllTimeKey(boardId), "GT", value, playerId()});
-    connection_.Command({"ZADD", week, "GT", value, playerId()});
-    connection_.Command({"EXPIREAT", week, std::to_string(expireAt)},
-                        [this, done = std::move(done)](const redis::Reply& r) mutable {
-                            if (IsError(r)) NoteFailure(r);
-                            if (done) done(!IsError(r), IsError(r) ? r.str : std::string());
-                        });
+    AtServerTime([this, board = std::string(boardId), value = std::to_string(score), done](DateTime utc) mutable {
+        const std::string week = WeekKeyOf(board, utc);
+        const std::int64_t expireAt = (WeekStartDay(utc) + WeekKeepDays) * 86400;
+        connection_.Command({"ZADD", AllTimeKey(board), "GT", value, playerId()});
+        connection_.Command({"ZADD", week, "GT", value, playerId()});
+        connection_.Command({"EXPIREAT", week, std::to_string(expireAt)}, [this, done = std::move(done)](const redis::Reply& r) mutable {
+            if (IsError(r)) NoteFailure(r, "a board of the shared leaderboard", "sorted set");
+            if (done) done(!IsError(r), IsError(r) ? redis::Describe(r) : std::string());
+        });
+    }, fail);
 }
 
 void RedisGameService::LoadScores(const LeaderboardQuery& query, ScoresDone done) {
     auto fail = [done](const std::string& e) mutable { if (done) done({}, std::nullopt, e); };
     if (!RequireSignIn(fail)) return;
-    const std::string key = query.timeScope == LeaderboardTimeScope::AllTime ? AllTimeKey(query.boardId)
-                                                                            : WeekKeyOf(query.boardId, UtcNow());
     const int n = std::clamp(query.maxResults, 1, ServiceScreens::TopCount);
+    if (query.timeScope == LeaderboardTimeScope::AllTime) return LoadFrom(AllTimeKey(query.boardId), n, std::move(done));
+    // The week is the server's, so every player reads the board the verifier and the others write.
+    AtServerTime([this, board = query.boardId, n, done](DateTime utc) mutable { LoadFrom(WeekKeyOf(board, utc), n, std::move(done)); },
+                 fail);
+}
+
+void RedisGameService::LoadFrom(const std::string& key, int n, ScoresDone done) {
     // One pipelined round: the top n, the player's score and rank; then the aliases of the top n.
     struct Load {
         redis::Reply top, ownScore;
@@ -135,11 +171,11 @@ void RedisGameService::LoadScores(const LeaderboardQuery& query, ScoresDone done
     connection_.Command({"ZREVRANGE", key, "0", std::to_string(n - 1), "WITHSCORES"},
                         [load](const redis::Reply& r) { load->top = r; });
     connection_.Command({"ZSCORE", key, playerId()}, [load](const redis::Reply& r) { load->ownScore = r; });
-    connection_.Command({"ZREVRANK", key, playerId()}, [this, load](const redis::Reply& rank) {
+    connection_.Command({"ZREVRANK", key, playerId()}, [this, key, load](const redis::Reply& rank) {
         if (IsError(load->top) || IsError(rank)) {
             const redis::Reply& bad = IsError(rank) ? rank : load->top;
-            NoteFailure(bad);
-            if (load->done) load->done({}, std::nullopt, bad.str);
+            NoteFailure(bad, key, "sorted set");
+            if (load->done) load->done({}, std::nullopt, redis::Describe(bad));
             return;
         }
         ScoreReader reader;
@@ -161,7 +197,8 @@ void RedisGameService::LoadScores(const LeaderboardQuery& query, ScoresDone done
             if (load->done) load->done(load->rows, load->own, std::string());
             return;
         }
-        connection_.Command(std::move(aliasArgs), [load](const redis::Reply& names) {
+        connection_.Command(std::move(aliasArgs), [this, load](const redis::Reply& names) {
+            if (IsError(names)) NoteFailure(names, AliasesKey, "hash");
             for (std::size_t i = 0; i < load->rows.size(); ++i) {
                 const bool has = names.type == redis::Reply::Type::Array && i < names.elements.size() &&
                                  names.elements[i].type == redis::Reply::Type::String;
@@ -177,8 +214,8 @@ void RedisGameService::LoadAchievements(AchievementsDone done) {
     if (!RequireSignIn(fail)) return;
     connection_.Command({"HGETALL", "hoplark:ach:" + playerId()}, [this, done = std::move(done)](const redis::Reply& r) mutable {
         if (IsError(r)) {
-            NoteFailure(r);
-            if (done) done(std::nullopt, r.str);
+            NoteFailure(r, "the player's achievements", "hash");
+            if (done) done(std::nullopt, redis::Describe(r));
             return;
         }
         std::vector<std::shared_ptr<Achievement>> list;
@@ -207,9 +244,9 @@ void RedisGameService::ReportProgress(const std::shared_ptr<Achievement>& achiev
         "if tonumber(ARGV[2]) > v then redis.call('HSET', KEYS[1], ARGV[1], ARGV[2]) end return 1";
     connection_.Command({"EVAL", RaiseOnly, "1", "hoplark:ach:" + playerId(), achievement->id, std::to_string(percent)},
                         [this, achievement, percent, done = std::move(done)](const redis::Reply& r) mutable {
-                            if (IsError(r)) NoteFailure(r);
+                            if (IsError(r)) NoteFailure(r, "the player's achievements", "hash");
                             else if (percent >= 100) achievement->completed = true;
-                            if (done) done(!IsError(r), IsError(r) ? r.str : std::string());
+                            if (done) done(!IsError(r), IsError(r) ? redis::Describe(r) : std::string());
                         });
 }
 

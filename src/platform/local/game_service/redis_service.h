@@ -4,8 +4,10 @@
 // data folder (a random id and the alias of the embedded service's player record).
 //
 //   hoplark:lb:{<board>}:all            sorted set: player id -> best score of all time
-//   hoplark:lb:{<board>}:week:<sunday>  sorted set per week (weeks start Sunday 00:00 UTC), expiring
-//                                       a week after the week ends
+//   hoplark:lb:{<board>}:week:<sunday>  sorted set per week (weeks start Sunday 00:00 UTC by the
+//                                       server's clock, Redis TIME, for every writer and reader: a
+//                                       player's own clock may be wrong or set by hand), expiring a week
+//                                       after the week ends
 //   hoplark:lb:aliases                  hash: player id -> alias
 //   hoplark:ach:<player id>             hash: achievement id -> percent (100 = completed)
 // Reports are ZADD ... GT of the player's own id only, so nobody's entry is ever lowered. The board
@@ -13,7 +15,9 @@
 // whole numbers from 0 to 2^63-1 are left out with one warning per load; aliases are cleaned.
 //
 // Signed in means connected and answered: while the server is down sign-in fails, loads and reports
-// fail with the connection's error, and the connection logs one line per outage and retries.
+// fail with the connection's error, and the connection logs one line per outage and retries. Once the
+// connection is back the service signs in again by itself (unless the player signed out). A key of
+// another type on the server logs one line a minute (WrongTypeLog).
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,9 +48,10 @@ public:
     bool SetLocalAlias(std::string_view alias) override;
 
     // Reports that go another way (the verifier's: a score reaches the boards only through its run's
-    // record): ReportScore hands each on instead of writing the boards, and `tick` runs in every Tick.
+    // record): ReportScore hands each on instead of writing the boards, `tick` runs in every Tick, and
+    // `beforeClose` once as the service closes, before the connection's last drain.
     using ReportRoute = std::function<void(std::string_view boardId, std::int64_t score, Done done)>;
-    void RouteReports(ReportRoute route, std::function<void()> tick);
+    void RouteReports(ReportRoute route, std::function<void()> tick, std::function<void()> beforeClose = {});
 
     void Tick() override;
     bool idle() const override { return connection_.idle(); }
@@ -61,15 +66,26 @@ public:
 private:
     // Fails `done` at once (in the next frame) when not signed in.
     bool RequireSignIn(const std::function<void(const std::string&)>& fail);
-    void NoteFailure(const redis::Reply& reply);
+    // A failed command on `what` (the key's role in a log line): a lost connection signs out until it
+    // is back, a key of another type is logged.
+    void NoteFailure(const redis::Reply& reply, std::string_view what, std::string_view kind);
+    void SendSignIn(Done done);
+    // Runs `then` with the server's "now" (UTC), or `fail` with the reason.
+    void AtServerTime(std::function<void(DateTime utc)> then, std::function<void(const std::string&)> fail);
+    void LoadFrom(const std::string& key, int count, ScoresDone done);
 
     redis::Connection connection_;
+    redis::WrongTypeLog wrongType_{"Shared leaderboard"};
     EmbeddedGameService local_;  // the data folder's player record (id and alias)
     std::string playerId_;
     std::string aliasOverride_;
     bool signedIn_ = false;
+    bool wantSignIn_ = false;     // asked to sign in, and not signed out since
+    bool signingIn_ = false;      // a sign-in is in flight
+    int signInConnect_ = -1;      // the connection's count when the last sign-in was sent
     ReportRoute route_;
     std::function<void()> routeTick_;
+    std::function<void()> routeClose_;
 };
 
 inline constexpr std::string_view ConfigFileName = "leaderboard.json";

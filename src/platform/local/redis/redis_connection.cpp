@@ -254,10 +254,43 @@ void Connection::FlushQueue() {
     }
 }
 
+std::string Describe(const Reply& error) {
+    if (error.str == "connection lost") return "the connection to the server was lost";
+    // The server's own errors start with their code in capitals ("ERR", "WRONGTYPE", "NOAUTH").
+    if (!error.str.empty() && error.str[0] >= 'A' && error.str[0] <= 'Z') return "the server answered " + error.str;
+    return "the server " + error.str;
+}
+
+std::optional<std::int64_t> TimeMillis(const Reply& reply) {
+    if (reply.type != Reply::Type::Array || reply.elements.size() != 2) return std::nullopt;
+    std::int64_t seconds = 0, micros = 0;
+    for (auto [text, into] : {std::pair{&reply.elements[0].str, &seconds}, std::pair{&reply.elements[1].str, &micros}}) {
+        const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), *into);
+        if (text->empty() || ec != std::errc() || end != text->data() + text->size() || *into < 0) return std::nullopt;
+    }
+    if (micros >= 1'000'000 || seconds > (std::int64_t{1} << 40)) return std::nullopt;
+    return seconds * 1000 + micros / 1000;
+}
+
+bool WrongTypeLog::Note(const Reply& reply, std::string_view what, std::string_view kind, std::string_view meanwhile) {
+    if (reply.type != Reply::Type::Error || reply.str.rfind("WRONGTYPE", 0) != 0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    auto it = std::find_if(logged_.begin(), logged_.end(), [what](const auto& l) { return l.first == what; });
+    if (it != logged_.end() && now - it->second < std::chrono::minutes(1)) return true;
+    LogWarning("{}: {} on the server is not a {} (another program wrote it); {}.", label_, what, kind, meanwhile);
+    if (it != logged_.end()) it->second = now;
+    else logged_.emplace_back(std::string(what), now);
+    return true;
+}
+
+void WrongTypeLog::Clear(std::string_view what) {
+    std::erase_if(logged_, [what](const auto& l) { return l.first == what; });
+}
+
 void Connection::Fail(std::string_view why) {
     if (!outageLogged_) {
-        LogWarning("{}: the server at {}:{} {}; the game goes on without it and tries again every {} s.", label_,
-                   endpoint_.host, endpoint_.port, why, retryDelay.count() / 1000);
+        LogWarning("{}: the server at {}:{} {}; {} and tries again every {} s.", label_, endpoint_.host, endpoint_.port,
+                   why, whileDown, retryDelay.count() / 1000);
         outageLogged_ = true;
     }
     state_ = State::Down;

@@ -14,6 +14,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,29 @@ struct Reply {
     bool ok() const { return type != Type::Error; }
 };
 
+// A key the server holds as another type than ours (written by hand, or by another program on the
+// same server) fails every command on it with WRONGTYPE: one warning per key a minute, never a line per
+// failed command. `what` names the key's role in the line; a key naming a secret is not passed.
+// A failure in words, with its subject: "the server is not reachable", "the server answered ERR ...".
+std::string Describe(const Reply& error);
+// The milliseconds since 1970 of a TIME reply (the server's clock); nothing for anything else.
+std::optional<std::int64_t> TimeMillis(const Reply& reply);
+
+class WrongTypeLog {
+public:
+    explicit WrongTypeLog(std::string label) : label_(std::move(label)) {}
+    // True when `reply` is a WRONGTYPE error; logs it unless `what` was logged less than a minute ago.
+    // `meanwhile` says what goes on without it.
+    bool Note(const Reply& reply, std::string_view what, std::string_view kind,
+              std::string_view meanwhile = "it is not used until it is");
+    // Forgets `what`, so its next failure is logged at once (it read well again).
+    void Clear(std::string_view what);
+
+private:
+    std::string label_;
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> logged_;
+};
+
 class Connection {
 public:
     using Callback = Function<void(const Reply&), 96>;
@@ -78,6 +102,8 @@ public:
 
     std::chrono::milliseconds replyTimeout = DefaultReplyTimeout;
     std::chrono::milliseconds retryDelay = DefaultRetryDelay;
+    // What the outage line says goes on meanwhile (a verifier does not play a game).
+    std::string whileDown = "the game goes on without it";
 
 private:
     enum class State { Idle, Resolving, Connecting, Ready, Down };

@@ -38,6 +38,16 @@ protected:
         return p;
     }
     static void Wait(RedisGameService& p) { EXPECT_TRUE(p.Drain(3000)); }
+    // "Now" by the server's clock, which decides the week.
+    hl::DateTime ServerNow() const {
+        const std::string seconds = server->Run({"EVAL", "return redis.call('TIME')[1]", "0"});
+        return hl::DateTime::MinDateTime1970().AddSeconds(std::stod(seconds));
+    }
+    int LinesWith(std::string_view part) const {
+        int n = 0;
+        for (const auto& l : sink->lines) n += l.find(part) != std::string::npos;
+        return n;
+    }
     struct Loaded {
         std::vector<Score> top;
         std::optional<Score> own;
@@ -75,7 +85,7 @@ TEST_F(RedisBoard, PlayersSeeEachOtherAndOnlyBetterScoresCount) {
         ASSERT_TRUE(seen.own);
         EXPECT_EQ(seen.own->rank, 2);
     }
-    const std::string week = RedisGameService::WeekKeyOf("skylet.score", hl::gameservice::UtcNow());
+    const std::string week = RedisGameService::WeekKeyOf("skylet.score", ServerNow());
     const long ttl = std::stol(server->Run({"TTL", week}));
     EXPECT_GT(ttl, 7 * 86400 - 10) << "the week's key outlives the week by a margin";
     EXPECT_LE(ttl, 14 * 86400);
@@ -140,18 +150,54 @@ TEST_F(RedisBoard, AServerKilledMidRunFailsCallsUntilItComesBack) {
     const Loaded down = Load(*a, hl::LeaderboardTimeScope::AllTime, 1);
     EXPECT_FALSE(down.error.empty());
 
+    // Back: the service signs in again by itself, so later scores are not dropped until someone opens
+    // the boards.
     server = std::make_unique<testsupport::RedisServer>(port);
     ASSERT_TRUE(server->ok());
-    bool back = false;
-    for (int i = 0; i < 40 && !back; ++i) {
-        a->Authenticate([&](bool ok, const std::string&) { back = ok; });
-        Wait(*a);
-        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !a->isSignedIn() && std::chrono::steady_clock::now() < until;) {
+        a->Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_TRUE(back);
+    ASSERT_TRUE(a->isSignedIn());
     a->ReportScore("skylet.score", 400, nullptr);
     Wait(*a);
     EXPECT_EQ(server->Run({"ZSCORE", RedisGameService::AllTimeKey("skylet.score"), "aaaa"}), "400");
+}
+
+// The verifier files a score under the server's week; a player whose own clock is in another week (set
+// by hand, wrong, or a scripted run's) reads that same week.
+TEST_F(RedisBoard, TheWeekIsTheServersWhateverThePlayersClock) {
+    hl::Clock::Set(ServerNow().AddDays(-40));
+    auto a = Player("aaaa", "Ann");
+    server->Run({"ZADD", RedisGameService::WeekKeyOf("skylet.score", ServerNow()), "640", "bbbb"});
+    const Loaded seen = Load(*a, hl::LeaderboardTimeScope::Week, 4);
+    ASSERT_EQ(seen.top.size(), 1u) << seen.error;
+    EXPECT_EQ(seen.top[0].userId, "bbbb");
+    a->ReportScore("skylet.score", 500, nullptr);
+    Wait(*a);
+    EXPECT_EQ(server->Run({"ZSCORE", RedisGameService::WeekKeyOf("skylet.score", ServerNow()), "aaaa"}), "500");
+    hl::Clock::UseSystemClock();
+}
+
+// Keys someone made of another type fail every command on them: one line a key, however often it is read.
+TEST_F(RedisBoard, KeysOfAnotherTypeAreToldOnceEach) {
+    auto a = Player("aaaa", "Ann");
+    server->Run({"ZADD", RedisGameService::AllTimeKey("skylet.score"), "9", "bbbb"});
+    server->Run({"DEL", std::string(RedisGameService::AliasesKey)});
+    server->Run({"SET", std::string(RedisGameService::AliasesKey), "x"});
+    server->Run({"SET", RedisGameService::WeekKeyOf("skylet.score", ServerNow()), "x"});
+    server->Run({"SET", "hoplark:ach:aaaa", "x"});
+    for (int i = 0; i < 3; ++i) {
+        Load(*a, hl::LeaderboardTimeScope::AllTime, 4);  // the aliases' read fails
+        EXPECT_FALSE(Load(*a, hl::LeaderboardTimeScope::Week, 4).error.empty());
+        a->LoadAchievements(nullptr);
+        Wait(*a);
+    }
+    EXPECT_EQ(LinesWith("hoplark:lb:aliases on the server is not a hash"), 1);
+    EXPECT_EQ(LinesWith(":week:"), 1) << "the weekly board";
+    EXPECT_EQ(LinesWith("achievements on the server is not a hash"), 1);
+    EXPECT_TRUE(a->isSignedIn()) << "a bad key is not an outage";
 }
 
 }  // namespace

@@ -458,4 +458,48 @@ TEST_F(VerifyWorkers, AReportWhileTheServerIsDownIsDropped) {
     EXPECT_EQ(service.connection().pending(), 0u) << "nothing waits to be sent when the server is back";
 }
 
+// A player who closes the game at once after a death keeps the score: the announced run's report is
+// still being compressed, and the close waits for it to be filed (at most two seconds).
+TEST_F(VerifyWorkers, TheLastReportIsFiledAsTheGameCloses) {
+    const replay::RunRecord record = RecordOneLife(41, 20);
+    hl::redis::Endpoint e;
+    e.port = server->port();
+    {
+        hl::gameservice::RedisGameService service(e, "quitter", "Quits");
+        service.Authenticate(nullptr);
+        ASSERT_TRUE(service.Drain(3000));
+        const std::weak_ptr<verify::VerifiedReports> verified = verify::VerifiedReports::Attach(service);
+        verified.lock()->OnRunStart();
+        ASSERT_TRUE(service.Drain(3000));
+        service.ReportScore(Board, record.score, nullptr);
+        verified.lock()->OnDeath(record);
+    }  // closed in the frame of the death
+    EXPECT_EQ(Call(*redis, {"XLEN", std::string(verify::ReportsKey)}).integer, 1);
+}
+
+// A reports key someone made of another type stops the workers with one line, not a silent loop; they
+// take reports again once it is mended.
+TEST_F(VerifyWorkers, AReportsKeyOfAnotherTypeIsToldAndWaitedOut) {
+    testsupport::GameProcess& worker = StartWorker();
+    for (int i = 0; i < 500 && worker.out().find("taking reports") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Call(*redis, {"DEL", std::string(verify::ReportsKey)});
+    Call(*redis, {"SET", std::string(verify::ReportsKey), "x"});
+    auto await = [&](const std::string& text) {
+        for (int i = 0; i < 1000; ++i) {
+            if (worker.out().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    EXPECT_TRUE(await("not taking reports")) << worker.out();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::string out = worker.out();
+    std::size_t lines = 0;
+    for (std::size_t at = out.find("is not a stream"); at != std::string::npos; at = out.find("is not a stream", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << out;
+    Call(*redis, {"DEL", std::string(verify::ReportsKey)});
+    EXPECT_TRUE(await("taking reports again")) << worker.out();
+}
+
 }  // namespace

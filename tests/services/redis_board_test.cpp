@@ -146,7 +146,11 @@ TEST_F(RedisBoard, AServerKilledMidRunFailsCallsUntilItComesBack) {
     Wait(*a);
     EXPECT_FALSE(reported);
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(a->isSignedIn()) << "the buttons will sign in again";
+    EXPECT_FALSE(a->isSignedIn());
+    std::string why;
+    a->Authenticate([&](bool, const std::string& e) { why = e; });
+    Wait(*a);
+    EXPECT_EQ(why.rfind("the server ", 0), 0u) << "the reason names its subject: " << why;
     const Loaded down = Load(*a, hl::LeaderboardTimeScope::AllTime, 1);
     EXPECT_FALSE(down.error.empty());
 

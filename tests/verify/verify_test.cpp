@@ -500,6 +500,8 @@ TEST_F(VerifyWorkers, AReportsKeyOfAnotherTypeIsToldAndWaitedOut) {
     EXPECT_EQ(lines, 1u) << out;
     Call(*redis, {"DEL", std::string(verify::ReportsKey)});
     EXPECT_TRUE(await("taking reports again")) << worker.out();
+    server->Stop();  // a worker plays no game: its outage line says what waits
+    EXPECT_TRUE(await("reports wait on the server until it is back")) << worker.out();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
@@ -11,14 +10,9 @@
 #include "platform/engine/clock.h"
 #include "platform/local/billing/store_settings.h"
 #include "platform/strict_number.h"
+#include "platform/user_folders.h"
 
 namespace hl {
-
-std::string DefaultDataDirectory() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/hoplark";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/hoplark";
-    return "./hoplark-data";
-}
 
 std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& message, int& exitCode) {
     RunOptions o;
@@ -29,9 +23,11 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     app.add_flag("--headless", o.headless, "Run without a window on a fixed frame clock (default: a window)");
     app.add_flag("--real-time", o.realTime,
                  "Headless: frames keep pace with the wall clock, as a player's would (default: as fast as the CPU allows)");
-    auto* dataDirOpt = app.add_option("--data-dir", o.dataDir, "Folder for saves (default: " + DefaultDataDirectory() + ")");
+    auto* dataDirOpt = app.add_option("--data-dir", o.dataDir,
+                                      "Folder for saves (default: " + DefaultUserFolder(UserFolder::Data).string() + ")");
     app.add_option("--config-dir", o.configDir,
-                   "Folder for this machine's window and key settings (default: " + DefaultConfigDirectory() + ")");
+                   "Folder for this machine's window, key, cloud and leaderboard settings (default: " +
+                       DefaultUserFolder(UserFolder::Config).string() + ")");
     auto* seedOpt = app.add_option("--seed", seed, "Random seed (default: from the clock)");
     auto* clockOpt = app.add_option("--clock", clock,
                                     "Local time to start the clock at, e.g. 2026-12-22T09:00:00 (default: now)");
@@ -65,7 +61,8 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     app.add_option("--cloud-player", o.cloudPlayer, "Join a cloud player by its id or link code (default: this machine's own player)");
     app.add_flag("--cloud-link-code", o.cloudLinkCode, "Print this player's link code for another machine (default: off)");
     app.add_option("--export-analytics", o.exportAnalyticsFile,
-                   "Write the data folder's analytics events to FILE as JSON lines, then stop (default: none)");
+                   "Write the data folder's analytics events to FILE (outside the data folder) as JSON lines, then stop "
+                   "(default: none)");
     app.add_option("--leaderboard", o.leaderboardUrl,
                    "Shared leaderboard server, redis://host:port; password from the config file (default: the settings' choice)");
     app.add_option("--verify-worker", o.verifyWorkerUrl,
@@ -185,9 +182,15 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
         message = "hoplark: --replay plays the record's own taps; it takes no --autoplay, --script or --deliver-reminders";
         return std::nullopt;
     }
-    if (o.dataDir.empty()) o.dataDir = DefaultDataDirectory();
-    if (o.configDir.empty()) o.configDir = DefaultConfigDirectory();
-    o.cacheDir = DefaultCacheDirectory();
+    if (o.dataDir.empty()) o.dataDir = DefaultUserFolder(UserFolder::Data).string();
+    if (o.configDir.empty()) o.configDir = DefaultUserFolder(UserFolder::Config).string();
+    o.cacheDir = DefaultUserFolder(UserFolder::Cache).string();
+    // The export replaces its file whole: inside the data folder that could be a store or the log itself.
+    if (!o.exportAnalyticsFile.empty() && IsInsideDirectory(o.exportAnalyticsFile, o.dataDir)) {
+        message = "hoplark: --export-analytics refuses " + o.exportAnalyticsFile + ": it is inside the data folder " +
+                  o.dataDir + ", whose files it would overwrite; write it elsewhere";
+        return std::nullopt;
+    }
     exitCode = 0;
     return o;
 }

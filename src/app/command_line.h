@@ -7,9 +7,8 @@
 
 namespace hl {
 
-// Parses argv; on bad arguments returns nothing and fills `message` (one line) and `exitCode`.
+// Parses argv; on bad arguments returns nothing and fills `message` (one line) and `exitCode`. The folders
+// left unset are the defaults of platform/user_folders.h.
 std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& message, int& exitCode);
-// The user's data directory for saves when --data-dir is not given.
-std::string DefaultDataDirectory();
 
 }  // namespace hl

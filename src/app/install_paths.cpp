@@ -1,7 +1,6 @@
 #include "app/install_paths.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -17,18 +16,20 @@ bool LooksLikeResources(const fs::path& dir) {
     return fs::is_directory(dir / "Scenes", ec);
 }
 
-std::string XdgDirectory(const char* variable, const char* homeFallback, const char* localFallback) {
-    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/') return std::string(xdg) + "/hoplark";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/" + homeFallback + "/hoplark";
-    return localFallback;
+// Resolved as far as it exists, without the empty last step a trailing slash leaves on a missing folder.
+fs::path Resolved(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(path, ec);
+    if (ec) return {};
+    if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
+    return p;
 }
 
 }  // namespace
 
 bool IsInsideDirectory(const std::string& file, const std::string& dir) {
-    std::error_code ec;
-    const fs::path a = fs::weakly_canonical(file, ec), b = fs::weakly_canonical(dir, ec);
-    if (b.empty()) return false;
+    const fs::path a = Resolved(file), b = Resolved(dir);
+    if (a.empty() || b.empty()) return false;
     auto [mismatch, _] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
     return mismatch == b.end();
 }
@@ -61,8 +62,5 @@ std::optional<std::string> FindResourceRoot(const std::string& requested, const 
     error = "hoplark: cannot find the game's resources; pass --resources DIR";
     return std::nullopt;
 }
-
-std::string DefaultConfigDirectory() { return XdgDirectory("XDG_CONFIG_HOME", ".config", "./hoplark-config"); }
-std::string DefaultCacheDirectory() { return XdgDirectory("XDG_CACHE_HOME", ".cache", "./hoplark-cache"); }
 
 }  // namespace hl

@@ -2,7 +2,7 @@
 // Where the game's folders are on this machine.
 //   Resources: --resources when given; else the installed copy at ../share/hoplark next to the executable;
 //   else, only for an executable inside the build tree, the source tree's resources/.
-//   Saves, machine settings and caches follow the XDG base directories, each in its own "hoplark" folder.
+//   Saves, machine settings and caches: platform/user_folders.h.
 #include <optional>
 #include <string>
 
@@ -15,9 +15,5 @@ std::optional<std::string> FindResourceRoot(const std::string& requested, const 
 bool IsInsideDirectory(const std::string& file, const std::string& dir);
 // The running executable's own path ("" when the system does not say).
 std::string ExecutablePath();
-
-// $XDG_<kind>_HOME/hoplark, else ~/<fallback>/hoplark, else ./hoplark-<kind>.
-std::string DefaultConfigDirectory();
-std::string DefaultCacheDirectory();
 
 }  // namespace hl

@@ -29,6 +29,7 @@
 #include "platform/localization.h"
 #include "platform/local/notifications/desktop_notification_service.h"
 #include "platform/native_services.h"
+#include "platform/user_folders.h"
 #include "runtime/headless/headless_runtime.h"
 #include "runtime/headless/script.h"
 #include "verify/verified_reports.h"
@@ -37,9 +38,9 @@ namespace {
 
 void ApplyCommonOptions(const hl::RunOptions& o) {
     hl::Resources::SetRoot(o.resourceDir);
-    hl::Platform().persistentDataPath = o.dataDir;
-    hl::Platform().configPath = o.configDir;
-    hl::Platform().cachePath = o.cacheDir;
+    hl::Platform().persistentDataPath = hl::UserFolderPath(hl::UserFolder::Data).string();
+    hl::Platform().configPath = hl::UserFolderPath(hl::UserFolder::Config).string();
+    hl::Platform().cachePath = hl::UserFolderPath(hl::UserFolder::Cache).string();
     if (o.seed) hl::Random::InitState(*o.seed);
     else hl::Random::InitState(static_cast<std::uint64_t>(hl::Clock::Now().ticks));
     if (o.clock) hl::Clock::Set(*hl::DateTime::Parse(*o.clock));
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
         std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message.c_str());
         return exitCode;
     }
+    // From here every reader (saves, cloud player, server files, keys, window) gets these folders.
+    hl::ChooseUserFolder(hl::UserFolder::Data, options->dataDir);
+    hl::ChooseUserFolder(hl::UserFolder::Config, options->configDir);
+    hl::ChooseUserFolder(hl::UserFolder::Cache, options->cacheDir);
     // Only reads the event log, so it takes no lock and runs beside a playing game.
     if (!options->exportAnalyticsFile.empty()) {
         std::size_t count = 0;
@@ -148,7 +153,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<hl::CloudKeyValueStore> cloud = hl::cloud::OpenSharedStore(
         {options->cloudUrl, options->cloudPlayer, options->cloudLinkCode}, cloudError, linkCode);
     if (!cloudError.empty()) {
-        std::fprintf(stderr, "hoplark: %s\n", cloudError.c_str());
+        // Named like the other options' refusals; a message about another cloud option names that one itself.
+        const bool namesItsOption = cloudError.rfind("--", 0) == 0;
+        std::fprintf(stderr, "hoplark: %s%s\n", namesItsOption ? "" : "--cloud: ", cloudError.c_str());
         return 2;
     }
     if (!linkCode.empty()) std::printf("Link code for another machine (valid for a day): %s\n", linkCode.c_str());

@@ -1,8 +1,12 @@
 #include "platform/local/analytics/event_log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -125,17 +129,69 @@ void DesktopEventLog::LogEvent(std::string_view name, std::span<const AnalyticsP
     }
 }
 
+namespace {
+
+// A new file beside `out` that only this export writes; it becomes `out` in one rename when complete.
+class ExportFile {
+public:
+    explicit ExportFile(const std::filesystem::path& out) : out_(out) {
+        const std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
+        for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+            temp_ = folder / ("." + out.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                              std::to_string(attempt) + ".part");
+            // O_EXCL: never someone else's file; 0666 so the finished file gets the usual permissions.
+            const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) file_ = ::fdopen(fd, "wb");
+            else if (errno != EEXIST) break;
+        }
+        if (!file_) temp_.clear();
+    }
+    ~ExportFile() {
+        if (file_) std::fclose(file_);
+        std::error_code ec;
+        if (!temp_.empty()) std::filesystem::remove(temp_, ec);
+    }
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+
+    bool ok() const { return file_ != nullptr; }
+    void Write(const std::string& text) {
+        if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+    }
+    // Flushed to the disk, then renamed over `out`; on failure `out` is as it was.
+    bool Finish(std::string& error) {
+        bool written = !failed_ && std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+        written = std::fclose(file_) == 0 && written;
+        file_ = nullptr;
+        std::error_code ec;
+        if (written) std::filesystem::rename(temp_, out_, ec);
+        if (!written || ec) {
+            error = "cannot write " + out_.string() + (ec ? ": " + ec.message() : std::string());
+            return false;
+        }
+        temp_.clear();
+        return true;
+    }
+
+private:
+    std::filesystem::path out_, temp_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+}  // namespace
+
 bool ExportEventLog(const std::filesystem::path& dataDir, const std::filesystem::path& out, std::size_t& count,
                     std::string& error) {
     count = 0;
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    if (!file) {
+    ExportFile file(out);
+    if (!file.ok()) {
         error = "cannot write " + out.string();
         return false;
     }
     const std::filesystem::path logFile = dataDir / EventLogFileName;
     std::error_code ec;
-    if (!std::filesystem::exists(logFile, ec)) return true;
+    if (!std::filesystem::exists(logFile, ec)) return file.Finish(error);
     sqlite3* db = nullptr;
     const std::string uri = "file:" + logFile.string() + "?mode=ro";
     if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
@@ -157,7 +213,7 @@ bool ExportEventLog(const std::filesystem::path& dataDir, const std::filesystem:
         if (params.is_discarded()) params = nlohmann::json::object();
         const nlohmann::json line = {
             {"id", sqlite3_column_int64(select, 0)}, {"time", text(1)}, {"name", text(2)}, {"params", params}};
-        file << line.dump() << '\n';
+        file.Write(line.dump() + '\n');
         ++count;
     }
     if (!ok || rc != SQLITE_DONE) {
@@ -166,12 +222,7 @@ bool ExportEventLog(const std::filesystem::path& dataDir, const std::filesystem:
     }
     sqlite3_finalize(select);
     sqlite3_close(db);
-    file.flush();
-    if (ok && !file) {
-        error = "cannot write " + out.string();
-        ok = false;
-    }
-    return ok;
+    return ok && file.Finish(error);
 }
 
 }  // namespace analytics

@@ -48,6 +48,8 @@ DesktopEventLog& DesktopAnalytics();
 
 // Writes every kept event of the data folder's log to `out` as JSON lines ({"id", "time", "name",
 // "params"}), oldest first. Only reads: it runs beside a playing game. No log yet gives an empty file.
+// The lines go to a new file beside `out` that replaces it when complete, so a failed export leaves `out`
+// as it was and never a part of the events.
 bool ExportEventLog(const std::filesystem::path& dataDir, const std::filesystem::path& out, std::size_t& count,
                     std::string& error);
 

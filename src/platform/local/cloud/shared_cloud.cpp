@@ -15,6 +15,7 @@
 #include "platform/engine/log.h"
 #include "platform/local/cloud/redis_cloud_store.h"
 #include "platform/local/storage/siphash.h"
+#include "platform/user_folders.h"
 
 namespace hl::cloud {
 
@@ -57,11 +58,7 @@ bool WritePrivate(const fs::path& file, std::string_view text, std::string& erro
 
 }  // namespace
 
-fs::path ConfigDirectory() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return fs::path(xdg) / "hoplark";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "hoplark";
-    return fs::path("hoplark-config");
-}
+fs::path ConfigDirectory() { return UserFolderPath(UserFolder::Config); }
 
 bool LoadConfig(const fs::path& dir, CloudConfig& out, std::string& error, std::string_view fileName) {
     const fs::path file = dir / fileName;

@@ -1,6 +1,6 @@
 #pragma once
 // Choosing the shared cloud store: the player's id and the config file in the config folder
-// ($XDG_CONFIG_HOME/hoplark, else ~/.config/hoplark), and opening the Redis store for a URL.
+// (--config-dir, else $XDG_CONFIG_HOME/hoplark, else ~/.config/hoplark), and opening the Redis store for a URL.
 //
 //   player-id   32 hex digits: a random 128-bit secret naming the player's hash (mode 0600)
 //   cloud.json  {"url": "redis://host:port", "password": "...", "allowedHosts": ["host"]} (mode 0600;
@@ -18,6 +18,7 @@
 
 namespace hl::cloud {
 
+// The config folder in use (--config-dir, else the XDG default): player-id, cloud.json, leaderboard.json.
 std::filesystem::path ConfigDirectory();
 
 struct CloudConfig {

@@ -1,7 +1,6 @@
 // Sharing on the desktop: the share folder, the clipboard and the networks' web share pages; and the
 // social SDK's local stand-in.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -11,6 +10,7 @@
 #include "platform/engine/clock.h"
 #include "platform/local/social/share_folder.h"
 #include "platform/social_sdk.h"
+#include "platform/user_folders.h"
 
 namespace hl {
 
@@ -63,11 +63,7 @@ std::string FacebookComposerUrl(std::string_view text, std::string_view link) {
 
 // ---- share folder ----
 
-fs::path ShareFolder() {
-    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures) return fs::path(pictures) / "Hop Lark";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / "Pictures" / "Hop Lark";
-    return {};
-}
+fs::path ShareFolder() { return UserFolderPath(UserFolder::Pictures); }
 
 ShareFiles WriteShareFiles(const fs::path& folder, std::string_view stem, std::string_view text,
                            const Texture2D* picture) {

@@ -1,6 +1,7 @@
 #pragma once
 // Where the desktop keeps what the player shares: "$XDG_PICTURES_DIR/Hop Lark", else
-// "~/Pictures/Hop Lark"; each share is a text file and, with a picture, a PNG of the same name.
+// "~/Pictures/Hop Lark" (platform/user_folders.h); each share is a text file and, with a picture, a PNG of
+// the same name.
 #include <filesystem>
 #include <string>
 #include <string_view>

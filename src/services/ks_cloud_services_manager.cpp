@@ -20,12 +20,29 @@ void KSCloudServicesManager::OnDisable() {
     Store().onDidSynchronise = nullptr;
 }
 
-void KSCloudServicesManager::Update() { Store().Poll(); }
+void KSCloudServicesManager::Update() {
+    Store().Poll();
+    // After the store's turn, not inside its callback; and only once the catalogue is built.
+    if (reconcileDue_) ReconcileOwnedCharacters();
+}
 
 void KSCloudServicesManager::Create() { Store().Initialise(); }
 void KSCloudServicesManager::ForceSynchronise() { Store().Synchronise(); }
 void KSCloudServicesManager::OnKeyValueStoreInitialised(bool) {}
-void KSCloudServicesManager::OnKeyValueStoreDidSynchronise(bool) {}
+// Each refresh that reached the server: a server that lost the hash, or a player joined from another
+// machine, gets this machine's characters again.
+void KSCloudServicesManager::OnKeyValueStoreDidSynchronise(bool success) {
+    if (success) reconcileDue_ = true;
+}
+
+void KSCloudServicesManager::ReconcileOwnedCharacters() {
+    const KSDataManager* data = KSDataManager::Instance;
+    if (!data || data->dicCharacterData().empty()) return;
+    reconcileDue_ = false;
+    hl::CloudKeyValueStore& store = Store();
+    for (const auto& [name, character] : data->dicCharacterData())
+        if (character.isPurchased && !store.GetBool(name)) store.SetBool(name, true);
+}
 
 void KSCloudServicesManager::OnKeyValueStoreChanged(int, const std::vector<std::string>& changedKeys) {
     if (changedKeys.empty()) return;

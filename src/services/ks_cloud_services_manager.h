@@ -37,7 +37,12 @@ public:
     void SetString(std::string_view key, std::string_view value);
 
 private:
+    // Every character owned here whose key is not true in the store is written up: the cloud holds
+    // the union of what the player's machines own (the other half is the data's restore).
+    void ReconcileOwnedCharacters();
+
     std::set<std::string> warnedUnknownKeys_;
+    bool reconcileDue_ = false;  // in step with the server since the last reconcile
 };
 
 }  // namespace game

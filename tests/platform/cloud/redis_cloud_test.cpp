@@ -1,6 +1,7 @@
 // The shared cloud store on a real redis-server: players' hashes apart, a second machine of the same
 // player in step, values of the wrong kind, a server that is down, one that never answers, hosts that
-// may not be contacted, the config folder, and the restore rule across two data folders.
+// may not be contacted, the config folder, the restore rule across two data folders, unsent writes
+// kept across a restart of the game, owned characters written up again, and a hash of another type.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -50,7 +51,19 @@ protected:
         for (const auto& l : sink->lines) n += l.find(text) != std::string::npos ? 1 : 0;
         return n;
     }
+    // Runs frames (whose cloud manager polls the store) until `done` or about five seconds.
+    template <typename Done>
+    bool StepUntil(Done done) {
+        for (int i = 0; i < 2500; ++i) {
+            Step();
+            if (i % 10 == 0 && done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
 };
+
+std::string HashOf(std::string_view player) { return "hoplark:player:" + std::string(player); }
 
 TEST(RedisUrl, AddressesAndRefusals) {
     const struct {
@@ -245,6 +258,146 @@ TEST_F(RedisCloud, UnlockOnOneMachineIsRestoredOnAnother) {
     EXPECT_EQ(data()->GetCurrCoin(), 0);
     Quit();
     hl::CloudKeyValueStore::SetCurrent(nullptr);
+}
+
+TEST_F(RedisCloud, ABuyWhileTheServerIsDownReachesItAfterTheGameRestarts) {
+    const int port = testsupport::FreeLoopbackPort();
+    const std::string url = "redis://127.0.0.1:" + std::to_string(port);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    const fs::path unsent = dir / "cloud-unsent.json";
+    std::string error, code;
+    {
+        auto store = hl::cloud::OpenSharedStore({url, "", false}, error, code);
+        ASSERT_TRUE(store) << error;
+        hl::CloudKeyValueStore::SetCurrent(store.get());
+        Launch();
+        data()->AddCoin(200, "test");
+        EXPECT_TRUE(data()->BuyCharacter(KSCharacterType::Pattern, "Pattern09", 200));
+        EXPECT_TRUE(fs::exists(unsent)) << "on disk before the buy returns";
+        Quit();
+        store->Flush(100);
+        hl::CloudKeyValueStore::SetCurrent(nullptr);
+    }
+    std::string id;
+    std::getline(std::ifstream(dir / "config" / "hoplark" / "player-id"), id);
+    ASSERT_TRUE(hl::cloud::IsPlayerId(id));
+
+    // The game starts again on the same data folder, with the server back; the store alone sends it.
+    testsupport::RedisServer server(port);
+    ASSERT_TRUE(server.ok());
+    auto again = hl::cloud::OpenSharedStore({url, "", false}, error, code);
+    ASSERT_TRUE(again) << error;
+    auto* redisStore = dynamic_cast<RedisCloudStore*>(again.get());
+    ASSERT_TRUE(redisStore);
+    EXPECT_TRUE(PollUntil({redisStore}, [&] { return server.Run({"HGET", HashOf(id), "Pattern09"}) == "b:1"; }));
+    EXPECT_TRUE(PollUntil({redisStore}, [&] { return redisStore->unsentCount() == 0 && !fs::exists(unsent); }))
+        << "a confirmed write leaves the file";
+    for (const auto& l : sink->lines) EXPECT_EQ(l.find(id), std::string::npos) << l;
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(RedisCloud, KeptWritesSurviveADamagedFileAndNeverLowerATrue) {
+    testsupport::RedisServer server;
+    ASSERT_TRUE(server.ok());
+    const fs::path unsent = dir / std::string(RedisCloudStore::UnsentFile);
+    for (const char* damaged : {R"({"writes": {"Pattern01": )", R"({"writes": {"Pattern01": 7, "Pattern02": "b:1"}})", ""}) {
+        sink->lines.clear();
+        std::ofstream(unsent, std::ios::trunc) << damaged;
+        RedisCloudStore store(Local(server.port()), PlayerA, dir);
+        ASSERT_TRUE(PollUntil({&store}, [&] { return store.loaded() && store.unsentCount() == 0; })) << damaged;
+        EXPECT_EQ(Warnings("cloud-unsent.json is damaged"), 1) << damaged;
+        EXPECT_TRUE(fs::exists(dir / "cloud-unsent.json.damaged")) << damaged;
+    }
+    EXPECT_EQ(server.Run({"HGET", HashOf(PlayerA), "Pattern02"}), "b:1") << "what could be read is still sent";
+
+    // A false kept while the server was away does not undo the true another machine wrote meanwhile.
+    {
+        RedisCloudStore offline(Local(testsupport::FreeLoopbackPort()), PlayerA, dir);
+        offline.SetBool("FlagChad", false);
+        offline.SetBool("Pattern03", true);
+    }
+    server.Run({"HSET", HashOf(PlayerA), "FlagChad", "b:1"});
+    RedisCloudStore back(Local(server.port()), PlayerA, dir);
+    ASSERT_TRUE(PollUntil({&back}, [&] { return back.loaded() && back.unsentCount() == 0; }));
+    EXPECT_EQ(server.Run({"HGET", HashOf(PlayerA), "Pattern03"}), "b:1");
+    EXPECT_EQ(server.Run({"HGET", HashOf(PlayerA), "FlagChad"}), "b:1");
+    EXPECT_TRUE(back.GetBool("FlagChad"));
+    EXPECT_FALSE(fs::exists(unsent));
+}
+
+TEST_F(RedisCloud, AServerThatLostTheHashGetsTheOwnedCharactersAgain) {
+    const int port = testsupport::FreeLoopbackPort();
+    auto server = std::make_unique<testsupport::RedisServer>(port);
+    ASSERT_TRUE(server->ok());
+    const std::vector<std::string> owned = {"Pattern00", "Tail00", "Pattern09", "FlagChad"};
+    auto onServer = [&] {
+        int n = 0;
+        for (const auto& name : owned) n += server->Run({"HGET", HashOf(PlayerA), name}) == "b:1" ? 1 : 0;
+        return n;
+    };
+    {
+        RedisCloudStore store(Local(port), PlayerA);
+        store.connection().retryDelay = std::chrono::milliseconds(50);
+        hl::CloudKeyValueStore::SetCurrent(&store);
+        Launch();
+        data()->AddCoin(300, "test");
+        EXPECT_TRUE(data()->BuyCharacter(KSCharacterType::Pattern, "Pattern09", 200));
+        EXPECT_TRUE(data()->BuyCharacter(KSCharacterType::Flag, "FlagChad", 100));
+        EXPECT_TRUE(StepUntil([&] { return onServer() == 4; })) << onServer() << " of 4, the first characters too";
+
+        // Restarted with no data while the game runs.
+        server.reset();
+        server = std::make_unique<testsupport::RedisServer>(port);
+        EXPECT_TRUE(server->ok());
+        EXPECT_TRUE(StepUntil([&] { return onServer() == 4; })) << onServer() << " of 4 after the restart";
+        Quit();
+        store.Flush(1000);
+        hl::CloudKeyValueStore::SetCurrent(nullptr);
+    }
+    // Emptied while the game was closed: the next launch writes them up.
+    server->Run({"FLUSHALL"});
+    RedisCloudStore next(Local(port), PlayerA);
+    hl::CloudKeyValueStore::SetCurrent(&next);
+    Launch();
+    EXPECT_TRUE(StepUntil([&] { return onServer() == 4; })) << onServer() << " of 4 at the next launch";
+    EXPECT_FALSE(server->Run({"HGET", HashOf(PlayerA), "Pattern01"}) == "b:1") << "only what is owned";
+    Quit();
+    hl::CloudKeyValueStore::SetCurrent(nullptr);
+}
+
+TEST_F(RedisCloud, AHashOfAnotherTypeLogsOneLineUntilItIsMended) {
+    testsupport::RedisServer server;
+    ASSERT_TRUE(server.ok());
+    server.Run({"SET", HashOf(PlayerA), "x"});
+    RedisCloudStore store(Local(server.port()), PlayerA);
+    int syncs = 0, failed = 0;
+    store.onDidSynchronise = [&](bool ok) {
+        ++syncs;
+        failed += ok ? 0 : 1;
+    };
+    for (int i = 1; i <= 3; ++i) {
+        store.SetBool("Pattern0" + std::to_string(i), true);
+        if (i > 1) store.Synchronise();
+        ASSERT_TRUE(PollUntil({&store}, [&] { return syncs >= i && store.connection().idle(); })) << i;
+    }
+    EXPECT_EQ(failed, syncs);
+    EXPECT_FALSE(store.loaded());
+    EXPECT_EQ(store.unsentCount(), 3u);
+    EXPECT_EQ(Warnings("the cloud store's hash on the server is not a hash"), 1);
+    EXPECT_EQ(sink->lines.size(), 1u);
+    for (const auto& l : sink->lines) EXPECT_EQ(l.find(PlayerA), std::string::npos) << l;
+
+    // Mended, the kept writes go up; broken again, one more line.
+    server.Run({"DEL", HashOf(PlayerA)});
+    store.Synchronise();
+    ASSERT_TRUE(PollUntil({&store}, [&] { return store.loaded() && store.unsentCount() == 0; }));
+    EXPECT_EQ(server.Run({"HGET", HashOf(PlayerA), "Pattern02"}), "b:1");
+    server.Run({"DEL", HashOf(PlayerA)});
+    server.Run({"SET", HashOf(PlayerA), "x"});
+    const int failedBefore = failed;
+    store.Synchronise();
+    ASSERT_TRUE(PollUntil({&store}, [&] { return failed > failedBefore; }));
+    EXPECT_EQ(Warnings("the cloud store's hash on the server is not a hash"), 2);
 }
 
 }  // namespace

@@ -4,12 +4,17 @@
 // Reads answer at once from a local mirror of the hash, loaded when the store starts and refreshed
 // every RefreshInterval; until the first load every key reads as absent (false, 0, empty), the
 // "not yet in step" answer. Writes update the mirror and are sent in the background; a write the server
-// has not confirmed is sent again after the next successful refresh, so an outage loses nothing while
-// the game runs. A refresh that finds keys another machine wrote raises onChangedExternally.
+// has not confirmed is kept in UnsentFile in the data folder (rewritten before the call returns) and sent
+// again after the next successful refresh, so an outage loses nothing, not even across a quit. A kept
+// false never lowers a true another machine wrote. A refresh that finds keys another machine wrote
+// raises onChangedExternally. The server refusing the hash (of another type, out of memory ...) logs
+// one line per kind of refusal until it is accepted again.
 // Values are stored with their kind ("b:1", "l:42", "d:0.5", "s:text", "j:[...]"); a value of another
 // kind reads as absent. The player id names the hash and is never logged.
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -22,8 +27,10 @@ class RedisCloudStore : public CloudKeyValueStore {
 public:
     static constexpr std::chrono::seconds RefreshInterval{3};
     static constexpr int ChangedByServer = 0;  // the reason passed with onChangedExternally
+    static constexpr std::string_view UnsentFile = "cloud-unsent.json";
 
-    RedisCloudStore(redis::Endpoint endpoint, std::string_view playerId);
+    // Without a data folder the unsent writes are kept in memory only (tools, tests).
+    RedisCloudStore(redis::Endpoint endpoint, std::string_view playerId, std::filesystem::path dataFolder = {});
     ~RedisCloudStore() override;
 
     bool GetBool(std::string_view key) override;
@@ -54,11 +61,19 @@ private:
     void Send(const std::string& key, const std::string& encoded);
     void Refresh();
     void OnRefreshed(const redis::Reply& reply);
+    void LoadUnsent();
+    void SaveUnsent();
+    // A refusal by the server (not an outage, which the connection logs): one line per kind.
+    void NoteRefusal(const redis::Reply& reply, bool reading);
 
     std::unique_ptr<redis::Connection> connection_;
     std::string hashKey_;
+    std::filesystem::path unsentFile_;
     std::unordered_map<std::string, std::string> mirror_;
     std::unordered_map<std::string, std::string> unsent_;
+    bool unsentDirty_ = false;  // confirmations not yet taken out of the file
+    bool unsentFileFailed_ = false;
+    std::set<std::string> refusedReads_, refusedWrites_;  // error codes logged, until accepted again
     bool loaded_ = false;
     bool refreshing_ = false;
     int seenConnects_ = 0;

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "platform/engine/time.h"
 #include "platform/local/cloud/redis_cloud_store.h"
 #include "platform/local/storage/siphash.h"
 #include "platform/user_folders.h"
@@ -194,7 +195,8 @@ std::unique_ptr<CloudKeyValueStore> OpenSharedStore(const SharedStoreRequest& re
     }
     const std::string id = LoadOrCreatePlayerId(dir, error);
     if (id.empty()) return nullptr;
-    auto store = std::make_unique<RedisCloudStore>(endpoint, id);
+    // Writes the server has not confirmed wait in the data folder, across quits.
+    auto store = std::make_unique<RedisCloudStore>(endpoint, id, fs::path(Application::persistentDataPath()));
     if (request.printLinkCode) {
         const std::string code = LinkCode(id);
         auto published = std::make_shared<bool>(false);

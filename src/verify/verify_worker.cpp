@@ -132,7 +132,9 @@ int RunVerifyWorker(const WorkerOptions& options, const std::atomic<bool>& stop)
     std::printf("hoplark: verifier %s is taking reports\n", consumer.c_str());
     std::fflush(stdout);
 
+    std::int64_t acceptedCount = 0, rejectedCount = 0;
     auto handle = [&](const Entry& entry) {
+        const Clock::time_point began = Clock::now();
         if (entry.deleted) {
             redis.Call({"XACK", stream, group, entry.id});
             return;
@@ -200,8 +202,10 @@ int RunVerifyWorker(const WorkerOptions& options, const std::atomic<bool>& stop)
             }
         redis.Call({"XACK", stream, group, entry.id});
         redis.Call({"XDEL", stream, entry.id});
-        std::printf("hoplark: report %s %s%s%s\n", entry.id.c_str(), verdict.accepted() ? "accepted" : "rejected",
-                    verdict.accepted() ? "" : ": ", verdict.reason.c_str());
+        ++(verdict.accepted() ? acceptedCount : rejectedCount);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
+        std::printf("hoplark: report %s %s in %lld ms%s%s\n", entry.id.c_str(), verdict.accepted() ? "accepted" : "rejected",
+                    static_cast<long long>(ms), verdict.accepted() ? "" : ": ", verdict.reason.c_str());
         std::fflush(stdout);
     };
 
@@ -233,6 +237,10 @@ int RunVerifyWorker(const WorkerOptions& options, const std::atomic<bool>& stop)
         for (const Entry& e : entries) handle(e);
     }
     connection.Drain(std::chrono::milliseconds(500));
+    std::printf("hoplark: verifier %s stops: %lld report%s judged, %lld accepted and %lld rejected\n", consumer.c_str(),
+                static_cast<long long>(acceptedCount + rejectedCount), acceptedCount + rejectedCount == 1 ? "" : "s",
+                static_cast<long long>(acceptedCount), static_cast<long long>(rejectedCount));
+    std::fflush(stdout);
     return 0;
 }
 

@@ -426,6 +426,12 @@ TEST_F(VerifyWorkers, TheGamesReportCompletesOnceVerified) {
     }
     ASSERT_TRUE(outcome) << "no completion";
     EXPECT_EQ(*outcome, "");
+    // The worker tells each verdict with its time, and what it judged when it stops.
+    ::kill(workers.back()->pid(), SIGTERM);
+    EXPECT_EQ(workers.back()->Wait(), 0);
+    const std::string said = workers.back()->out();
+    EXPECT_NE(said.find(" accepted in "), std::string::npos) << said;
+    EXPECT_NE(said.find("stops: 1 report judged, 1 accepted and 0 rejected"), std::string::npos) << said;
     ASSERT_GT(reported, 0);
     EXPECT_EQ(SortedSet(hl::gameservice::RedisGameService::AllTimeKey(Board))["gameplayer"], std::to_string(reported));
 }

@@ -15,8 +15,10 @@
 #include "data/ks_data_manager.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
+#include "game/ks_autoplay_driver.h"
 #include "game/ks_game_manager.h"
 #include "monetisation/ks_ad_format_managers.h"
+#include "platform/ad_networks.h"
 #include "platform/engine.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/draw2d.h"
@@ -27,10 +29,12 @@
 #include "ui/ks_ui_container.h"
 #include "ui/ks_ui_gdpr_panel.h"
 #include "ui/ks_ui_navi.h"
+#include "ui/ks_ui_play_pause_container.h"
 #include "ui/ks_ui_screen_block_btn.h"
 #include "ui/screens/ks_ui_home_panel.h"
 #include "ui/screens/ks_ui_result_panel.h"
 #include "ui/screens/ks_ui_settings_panel.h"
+#include "ui/screens/ks_ui_shop_panel.h"
 #include "world/ks_world_flow.h"
 
 namespace game::test {
@@ -199,6 +203,49 @@ TEST_F(UiScreensFlow, PlayDieCountUpContinueWithCoinsDieAgainAndGoHome) {
     ASSERT_TRUE(RunUntil(S::Play, 4.0));                      \
     Die(score);                                               \
     ASSERT_TRUE(RunUntil(S::ResultBegin, 2.0))
+
+// The built-in player deals with what comes up around its runs as a player would.
+TEST_F(UiScreensFlow, BuiltInPlayerWatchesVideosToTheEndLeavesPanelsAndResumesAPause) {
+    KSAutoplayDriver driver;
+    auto drive = [&](double seconds, auto done) {
+        const double end = now + seconds;
+        while (now < end && !done()) {
+            driver.BeforeFrame();
+            Step();
+        }
+        return done();
+    };
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    KSADRewardVideoManager* video = KSADRewardVideoManager::Instance;
+    ASSERT_NE(video, nullptr);
+    const double readyBy = now + 30.0;
+    while (now < readyBy && !video->HasAd()) Step();
+    ASSERT_TRUE(video->HasAd());
+
+    // A video over the home screen is watched until it pays, not closed as soon as it may be.
+    const int coins = KSDataManager::Instance->GetCurrCoin();
+    video->ShowAd(KSAdPlacement::Shop, KSAdRewardType::ShopCoin);
+    ASSERT_TRUE(hl::AdNetworks::FullScreenShown());
+    EXPECT_TRUE(drive(30.0, [] { return !hl::AdNetworks::FullScreenShown(); }));
+    RunFor(0.1);
+    EXPECT_GT(KSDataManager::Instance->GetCurrCoin(), coins) << "the video was closed before it paid";
+
+    // The sudden-reward offer at home: its video taken, then left by back navigation for the next run.
+    while (now < readyBy + 60.0 && !video->HasAd()) Step();
+    ASSERT_TRUE(video->HasAd());
+    KSUISuddenRewardAdPanel::Instance->Show();
+    KSUIHomePanel::Instance->Hide(false);
+    const int beforeOffer = KSDataManager::Instance->GetCurrCoin();
+    EXPECT_TRUE(drive(40.0, [&] { return gm()->currGameState == S::PlayBegin; })) << "stuck on the sudden reward";
+    EXPECT_FALSE(KSUISuddenRewardAdPanel::Instance->isShown());
+    EXPECT_EQ(KSDataManager::Instance->GetCurrCoin(), beforeOffer + KSDataManager::Instance->currSuddenRewardADCoinCount);
+
+    // A run paused behind its back goes on.
+    ASSERT_TRUE(drive(4.0, [&] { return gm()->currGameState == S::Play; }));
+    gm()->PausePlayState(true);
+    EXPECT_TRUE(drive(3.0, [] { return !KSUIPlayPauseContainer::Instance->isShown; }));
+    EXPECT_EQ(hl::Time::timeScale(), 1.0f);
+}
 
 TEST_F(UiScreensFlow, ACoinContinueChargesOnceWhateverIsTappedWhileTheScreenLeaves) {
     REACH_RESULT(37);

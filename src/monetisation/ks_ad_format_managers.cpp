@@ -105,7 +105,11 @@ void KSADBannerManager::HideAd(bool hideAll) {
 }
 
 void KSADBannerManager::OnAdLoaded(KSADFrame* frame) {
-    if (needShowNow) return;
+    if (needShowNow) {
+        // A view hidden after a failed load stays hidden when its retry loads: show it while wanted.
+        if (frame && frame == shownADFrame) frame->ShowBanner();
+        return;
+    }
     // Nobody wants this banner any more.
     if (frame && frame != shownADFrame) frame->HideBanner();
     HideAd(false);
@@ -196,7 +200,10 @@ void KSADMRecManager::HideAd(bool hideAll) {
 }
 
 void KSADMRecManager::OnAdLoaded(KSADFrame* frame) {
-    if (needShowNow) return;
+    if (needShowNow) {
+        if (frame && frame == shownADFrame) frame->ShowMRec();  // as the banner's
+        return;
+    }
     if (frame && frame != shownADFrame) frame->HideMRec();
     HideAd(false);
 }

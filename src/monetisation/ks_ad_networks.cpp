@@ -121,12 +121,12 @@ void KSADMainNetwork::CreateBanner() {
     const hl::AdSize size = tablet ? hl::AdSize::Leaderboard() : hl::AdSize::Banner();
     bannerView = hl::AdNetworks::Main().CreateBannerView(bannerId, size, BannerPosition);
     bannerView->onAdLoaded = [this] {
+        bannerStatus = KSADStatus::LoadSuccess;  // first: the manager may show the view it reports
         if (KSADBannerManager::Instance) KSADBannerManager::Instance->OnAdLoaded(this);
-        bannerStatus = KSADStatus::LoadSuccess;
     };
     bannerView->onAdFailedToLoad = [this] {
+        bannerStatus = KSADStatus::LoadFail;  // first: the manager may show the view it reports
         if (KSADBannerManager::Instance) KSADBannerManager::Instance->OnAdFailedToLoad(this);
-        bannerStatus = KSADStatus::LoadFail;
     };
     bannerView->onAdLeavingApplication = [] {
         if (KSADBannerManager::Instance) KSADBannerManager::Instance->DidClick();
@@ -174,12 +174,12 @@ void KSADMainNetwork::CreateMRec() {
     mrecView = hl::AdNetworks::Main().CreateBannerView(mrecId, size, static_cast<int>(mrec->AdPosX),
                                                        static_cast<int>(mrec->AdPosY));
     mrecView->onAdLoaded = [this] {
+        mrecStatus = KSADStatus::LoadSuccess;  // first: the manager may show the view it reports
         if (KSADMRecManager::Instance) KSADMRecManager::Instance->OnAdLoaded(this);
-        mrecStatus = KSADStatus::LoadSuccess;
     };
     mrecView->onAdFailedToLoad = [this] {
+        mrecStatus = KSADStatus::LoadFail;  // first: the manager may show the view it reports
         if (KSADMRecManager::Instance) KSADMRecManager::Instance->OnAdFailedToLoad(this);
-        mrecStatus = KSADStatus::LoadFail;
     };
     mrecView->onAdLeavingApplication = [] {
         if (KSADMRecManager::Instance) KSADMRecManager::Instance->DidClick();

@@ -168,8 +168,8 @@ struct AdNetworks {
     static void Restart(std::uint64_t seed);
     // True while a full-screen advert covers the game (it then takes every click and key).
     static bool FullScreenShown();
-    // Screen point (pixels, origin bottom-left) of an advert control by path ("Ads/Close Btn" ...);
-    // false when no such control is on screen.
+    // Screen point (pixels, origin bottom-left) of an advert control by path ("Ads/Close Btn",
+    // "Ads/Countdown" while a rewarded video has yet to pay ...); false when no such control is on screen.
     static bool ControlScreenPoint(std::string_view path, float& x, float& y);
 };
 

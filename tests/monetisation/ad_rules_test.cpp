@@ -177,13 +177,37 @@ TEST_F(AdManagers, BannerFromTheThirdRunRetriesThreeSecondsAfterAFailureAndHides
     EXPECT_EQ(banner()->requests.size(), 1u);
     RunFor(0.2);
     ASSERT_EQ(banner()->requests.size(), 2u);
+    EXPECT_FALSE(banner()->shown);  // hidden when the first load failed
     banner()->onAdLoaded();
     EXPECT_TRUE(KSADBannerManager::Instance->needShowNow);
     EXPECT_TRUE(KSADBannerManager::Instance->HasAd());
+    EXPECT_TRUE(banner()->shown) << "the retry loaded while the banner is wanted";
 
     KSADManager::Instance->StartPlayBeginState();
     EXPECT_FALSE(KSADBannerManager::Instance->needShowNow);
     EXPECT_EQ(KSADBannerManager::Instance->shownADFrame, nullptr);
+}
+
+TEST_F(AdManagers, MediumRectangleThatFailedShowsWhenTheNextResultLoadsIt) {
+    auto* mrec = static_cast<FakeView*>(KSADMainNetwork::Instance->mrecView.get());
+    ASSERT_NE(mrec, nullptr);
+    KSADMRecManager::Instance->ShowAd(KSAdPlacement::Result, 0);
+    RunFor(0.1);
+    ASSERT_EQ(mrec->requests.size(), 1u);
+    mrec->onAdFailedToLoad();  // given up until the next result
+    EXPECT_FALSE(KSADMRecManager::Instance->needShowNow);
+    EXPECT_FALSE(mrec->shown);
+
+    KSADMRecManager::Instance->ShowAd(KSAdPlacement::Result, 0);
+    RunFor(0.1);
+    ASSERT_EQ(mrec->requests.size(), 2u);
+    mrec->onAdLoaded();
+    EXPECT_TRUE(mrec->shown);
+    EXPECT_TRUE(KSADMRecManager::Instance->IsShown());
+    // A load nobody waits for any more stays hidden.
+    KSADMRecManager::Instance->HideAd(false);
+    mrec->onAdLoaded();
+    EXPECT_FALSE(mrec->shown);
 }
 
 TEST_F(AdManagers, TwoInterstitialFailuresTenSecondsApartReloadOnceSixtySecondsAfterTheSecond) {

@@ -1,5 +1,7 @@
 // The screens driven end to end through the real scenes: scripted clicks on objects by path, the
 // panel stack and fades, the result's count-up and continue, and the trace they leave.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +15,10 @@
 #include "data/ks_data_manager.h"
 #include "engine/core/platform_state.h"
 #include "game/boot.h"
+#include "game/ks_autoplay_driver.h"
 #include "game/ks_game_manager.h"
+#include "monetisation/ks_ad_format_managers.h"
+#include "platform/ad_networks.h"
 #include "platform/engine.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/draw2d.h"
@@ -24,10 +29,12 @@
 #include "ui/ks_ui_container.h"
 #include "ui/ks_ui_gdpr_panel.h"
 #include "ui/ks_ui_navi.h"
+#include "ui/ks_ui_play_pause_container.h"
 #include "ui/ks_ui_screen_block_btn.h"
 #include "ui/screens/ks_ui_home_panel.h"
 #include "ui/screens/ks_ui_result_panel.h"
 #include "ui/screens/ks_ui_settings_panel.h"
+#include "ui/screens/ks_ui_shop_panel.h"
 #include "world/ks_world_flow.h"
 
 namespace game::test {
@@ -48,7 +55,7 @@ protected:
         p.persistentDataPath = (dir / "data").string();
         p.screenWidth = screenWidth;
         p.screenHeight = screenHeight;
-        p.dpi = 480;
+        p.dpi = screenDpi;
         hl::Random::InitState(11);
         hl::Localization::SetPersistence(false);
         hl::Localization::Reset();
@@ -119,6 +126,7 @@ protected:
 
     // The screen the game boots on; shape tests set it before SetUp.
     int screenWidth = 1080, screenHeight = 1920;
+    float screenDpi = 480;
     fs::path dir;
     std::string oldRoot;
     std::unique_ptr<hl::Engine> engine;
@@ -195,6 +203,49 @@ TEST_F(UiScreensFlow, PlayDieCountUpContinueWithCoinsDieAgainAndGoHome) {
     ASSERT_TRUE(RunUntil(S::Play, 4.0));                      \
     Die(score);                                               \
     ASSERT_TRUE(RunUntil(S::ResultBegin, 2.0))
+
+// The built-in player deals with what comes up around its runs as a player would.
+TEST_F(UiScreensFlow, BuiltInPlayerWatchesVideosToTheEndLeavesPanelsAndResumesAPause) {
+    KSAutoplayDriver driver;
+    auto drive = [&](double seconds, auto done) {
+        const double end = now + seconds;
+        while (now < end && !done()) {
+            driver.BeforeFrame();
+            Step();
+        }
+        return done();
+    };
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    KSADRewardVideoManager* video = KSADRewardVideoManager::Instance;
+    ASSERT_NE(video, nullptr);
+    const double readyBy = now + 30.0;
+    while (now < readyBy && !video->HasAd()) Step();
+    ASSERT_TRUE(video->HasAd());
+
+    // A video over the home screen is watched until it pays, not closed as soon as it may be.
+    const int coins = KSDataManager::Instance->GetCurrCoin();
+    video->ShowAd(KSAdPlacement::Shop, KSAdRewardType::ShopCoin);
+    ASSERT_TRUE(hl::AdNetworks::FullScreenShown());
+    EXPECT_TRUE(drive(30.0, [] { return !hl::AdNetworks::FullScreenShown(); }));
+    RunFor(0.1);
+    EXPECT_GT(KSDataManager::Instance->GetCurrCoin(), coins) << "the video was closed before it paid";
+
+    // The sudden-reward offer at home: its video taken, then left by back navigation for the next run.
+    while (now < readyBy + 60.0 && !video->HasAd()) Step();
+    ASSERT_TRUE(video->HasAd());
+    KSUISuddenRewardAdPanel::Instance->Show();
+    KSUIHomePanel::Instance->Hide(false);
+    const int beforeOffer = KSDataManager::Instance->GetCurrCoin();
+    EXPECT_TRUE(drive(40.0, [&] { return gm()->currGameState == S::PlayBegin; })) << "stuck on the sudden reward";
+    EXPECT_FALSE(KSUISuddenRewardAdPanel::Instance->isShown());
+    EXPECT_EQ(KSDataManager::Instance->GetCurrCoin(), beforeOffer + KSDataManager::Instance->currSuddenRewardADCoinCount);
+
+    // A run paused behind its back goes on.
+    ASSERT_TRUE(drive(4.0, [&] { return gm()->currGameState == S::Play; }));
+    gm()->PausePlayState(true);
+    EXPECT_TRUE(drive(3.0, [] { return !KSUIPlayPauseContainer::Instance->isShown; }));
+    EXPECT_EQ(hl::Time::timeScale(), 1.0f);
+}
 
 TEST_F(UiScreensFlow, ACoinContinueChargesOnceWhateverIsTappedWhileTheScreenLeaves) {
     REACH_RESULT(37);
@@ -555,6 +606,76 @@ TEST_P(UiScreensShapes, BarMovesDownOnlyOnScreensTallerThanTwoToOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, UiScreensShapes, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the result screen beside the medium rectangle ----
+
+struct AdvertShape {
+    const char* name;
+    int width, height;
+    float dpi;
+};
+void PrintTo(const AdvertShape& s, std::ostream* os) { *os << s.name << " " << s.width << "x" << s.height << " @" << s.dpi; }
+constexpr AdvertShape kAdvertShapes[] = {
+    {"Phone_9x16", 1080, 1920, 480},   {"Phone_9x19_5", 1080, 2340, 480}, {"Phone_9x21", 1080, 2520, 480},
+    {"Tablet_3x4", 1536, 2048, 320},   {"Window_450x1000", 450, 1000, 96}, {"SmallPhone_9x16", 640, 1136, 326},
+};
+
+class UiResultBesideAdvert : public UiLayoutFixture, public ::testing::WithParamInterface<AdvertShape> {
+protected:
+    void SetUp() override {
+        screenDpi = GetParam().dpi;
+        Launch({GetParam().name, GetParam().width, GetParam().height}, "German");
+    }
+};
+
+// The medium rectangle draws above the game and takes every tap on it: nothing of the result screen
+// that takes a tap may lie under it.
+TEST_P(UiResultBesideAdvert, ContinueOfferAndItsButtonsKeepClearOfTheMediumRectangle) {
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    Script("click Main/UI/Home Panel/Play Btn");
+    ASSERT_TRUE(RunUntil(S::Play, 4.0));
+    Die(1234567);
+    ASSERT_TRUE(RunUntil(S::Result, 3.0));
+    RunFor(3.5);  // every child has appeared and its tweens are over
+
+    // Where the advert network puts the rectangle: density-independent units at the screen's scale.
+    const KSADMRecGeometry g = KSADMRecManager::ComputeGeometry(screenWidth, screenHeight, screenDpi);
+    const float unit = std::max(1.0f, std::nearbyint(screenDpi / 160.0f)) * 1920.0f / static_cast<float>(screenHeight);
+    const float h = static_cast<float>(g.AdScreenHeight) * unit;
+    const hl::Rect advert{static_cast<float>(static_cast<int>(g.AdPosX)) * unit,
+                          1920.0f - static_cast<float>(static_cast<int>(g.AdPosY)) * unit - h,
+                          static_cast<float>(g.AdScreenWidth) * unit, h};
+    EXPECT_NEAR(advert.y + advert.height, 1920.0f * 0.4f, unit) << "the rectangle's top sits 60 % down the screen";
+    const hl::Vector2 canvas = hl::Canvas::size();
+    ASSERT_GT(advert.width, 0.0f);
+    ASSERT_LT(advert.width, canvas.x + 0.5f);
+
+    const char* tappable[] = {"Continue Container", "Continue Container/Coin Btn", "Continue Container/Reward Video Btn",
+                              "Continue Container/Close Btn", "Small Share Btn", "Lure Container"};
+    std::vector<hl::Rect> buttons;
+    for (const char* path : tappable) {
+        const hl::Rect r = RectOf(std::string("Result Panel/") + path);
+        EXPECT_FALSE(Overlap(r, advert)) << path << " lies under the advert: " << r.x << "," << r.y << " " << r.width
+                                         << "x" << r.height;
+        EXPECT_GE(r.x, -0.5f) << path;
+        EXPECT_LE(r.x + r.width, canvas.x + 0.5f) << path;
+        EXPECT_LE(r.y + r.height, 1920.5f) << path;
+        if (std::string_view(path).find('/') != std::string_view::npos) {
+            for (const hl::Rect& other : buttons) EXPECT_FALSE(Overlap(r, other)) << path;
+            buttons.push_back(r);
+        }
+    }
+    // The score boxes the offer sits under stay clear of it too, and each label stays in its button.
+    EXPECT_FALSE(Overlap(RectOf("Result Panel/Curr Score Container"), RectOf("Result Panel/Continue Container")));
+    EXPECT_FALSE(Overlap(RectOf("Result Panel/Continue Container/Coin Btn/Label"),
+                         InkOf("Result Panel/Continue Container/Coin Btn/Coin Amount")));
+    EXPECT_TRUE(Inside(InkOf("Result Panel/Continue Container/Coin Btn/Coin Amount"),
+                       RectOf("Result Panel/Continue Container/Coin Btn")));
+    ExpectShownTextsDraw("result beside the advert");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, UiResultBesideAdvert, ::testing::ValuesIn(kAdvertShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- every screen, every language, every shape, the difficulty slider hidden and shown ----

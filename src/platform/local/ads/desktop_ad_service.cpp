@@ -477,6 +477,11 @@ Rect DesktopAdService::CloseButtonRect() const {
             kCloseButtonSize};
 }
 
+Rect DesktopAdService::CountdownRect() const {
+    // The seconds a rewarded video still runs before it pays, in the corner opposite the close button.
+    return {kCloseButtonMargin, CloseButtonRect().y, kCloseButtonSize, kCloseButtonSize};
+}
+
 const Texture2D* DesktopAdService::Art(int promo, AdFormatId format) const {
     const std::size_t i = static_cast<std::size_t>(promo * kPromoFormats + ArtSlot(format));
     return i < art_.size() ? art_[i].get() : nullptr;
@@ -510,7 +515,7 @@ void DesktopAdService::DrawOverlay() {
         if (!full_.completed) {
             const int left = static_cast<int>(std::ceil(length - full_.elapsed - 1e-9));
             std::snprintf(countdown_, sizeof countdown_, "%d", std::max(left, 0));
-            const Rect badge{kCloseButtonMargin, close.y, kCloseButtonSize, kCloseButtonSize};
+            const Rect badge = CountdownRect();
             list.AddImage(nullptr, badge, Color(0, 0, 0, 0.6f));
             if (font_) list.AddText(font_.get(), countdown_, badge, 64, Color::White(), centred);
         }
@@ -571,6 +576,10 @@ bool DesktopAdService::ControlScreenPoint(std::string_view path, float& x, float
     bool found = false;
     if (path == "Ads/Close Btn" && full_.active) {
         r = CloseButtonRect();
+        found = true;
+    } else if (path == "Ads/Countdown" && full_.active && full_.kind == FullKind::Rewarded && !full_.completed &&
+               !full_.failedShow) {
+        r = CountdownRect();
         found = true;
     } else if (path == "Ads/Advert" && full_.active) {
         r = FullArtRect();

@@ -116,6 +116,7 @@ private:
     Rect ViewRect(const View& v) const;
     Rect FullArtRect() const;
     Rect CloseButtonRect() const;
+    Rect CountdownRect() const;
     const Texture2D* Art(int promo, AdFormatId format) const;
 
     AdServiceSettings settings_;

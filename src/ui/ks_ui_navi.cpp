@@ -337,6 +337,11 @@ void KSUINaviContainer::FitScreenShape() {
     if (fittedHeight_ > 2 * fittedWidth_) y = KSConst::CanvasWidthFor(fittedWidth_, fittedHeight_) - 960.0f;
     rt->SetOffsetMin({0, y});
     rt->SetOffsetMax({0, y});
+    // Narrower than the bar was laid out for (960 wide): the rank and the coins shrink from their
+    // corners so they keep apart.
+    const float fit = std::min(1.0f, KSConst::CanvasWidthFor(fittedWidth_, fittedHeight_) / 960.0f);
+    for (const char* group : {"Rank Container", "Coin Container"})
+        if (hl::Transform* t = transform().Find(group)) t->SetLocalScale({fit, fit, 1.0f});
     HL_TRACE("bar_offset", {{"width", fittedWidth_}, {"height", fittedHeight_}, {"offset", y}});
 }
 

@@ -471,24 +471,13 @@ protected:
         return rt ? rt->canvasRect(true) : hl::Rect{};
     }
     static const hl::Font* FontOf(const hl::Text& t) { return t.font ? t.font.get() : hl::Font::Default().get(); }
-    // The size a text draws at: a best-fit text shrinks until it fits its box, as drawing does.
-    static float DrawnFontSize(const hl::Text& t, const hl::Rect& r) {
-        if (!t.style.bestFit) return t.fontSize;
-        float size = t.fontSize;
-        for (; size > t.style.bestFitMinSize; size -= 1.0f) {
-            const hl::Vector2 m = FontOf(t)->Measure(t.GetText(), size);
-            if (m.x <= r.width + 0.01f && m.y <= r.height + 0.01f) break;
-        }
-        return size;
-    }
-    // Where a single-line text's glyphs land, by its alignment.
+    // Where a single-line text's glyphs land, by its alignment, at the size it is drawn.
     hl::Rect InkOf(const std::string& path) {
-        hl::Rect r = RectOf(path);
         auto* t = Object(path)->GetComponent<hl::Text>();
-        const float w = FontOf(*t)->Measure(t->GetText(), DrawnFontSize(*t, r)).x;
-        const int column = static_cast<int>(t->style.align) % 3;
-        const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
-        return {x, r.y, w, r.height};
+        hl::Rect r;
+        const hl::TextLayout layout = DrawnLayout(*t, r);
+        const hl::Rect ink = InkBox(*t, r, layout);
+        return {ink.x, r.y, ink.width, r.height};
     }
     static bool Overlap(const hl::Rect& a, const hl::Rect& b) {
         return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&

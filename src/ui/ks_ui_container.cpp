@@ -106,11 +106,34 @@ bool KSUIContainer::ContainsShownScenePanel(const KSUIScenePanel* panel) const {
 }
 
 void KSUIContainer::ShowLastShownScenePanel() {
-    if (!llShownScenePanel.empty()) llShownScenePanel.back()->Show();
+    if (llShownScenePanel.empty()) return;
+    KSUIScenePanel* top = llShownScenePanel.back();
+    // Groups whose top has left the stack are over.
+    while (!coveredTogether_.empty() && !ContainsShownScenePanel(coveredTogether_.back().back()))
+        coveredTogether_.pop_back();
+    if (!coveredTogether_.empty() && coveredTogether_.back().back() == top) {
+        const std::vector<KSUIScenePanel*> group = std::move(coveredTogether_.back());
+        coveredTogether_.pop_back();
+        for (KSUIScenePanel* p : group)
+            if (ContainsShownScenePanel(p)) p->Show();
+        return;
+    }
+    top->Show();
 }
 
 void KSUIContainer::HideLastShownScenePanel(bool removeShownScenePanelStack) {
-    if (!llShownScenePanel.empty()) llShownScenePanel.back()->Hide(removeShownScenePanelStack);
+    if (llShownScenePanel.empty()) return;
+    if (removeShownScenePanelStack) {
+        llShownScenePanel.back()->Hide(true);
+        return;
+    }
+    // Something new covers the screen: whatever still shows under the top panel (the screen a question
+    // was asked over) hides with it, so nothing shows through, and all of it stays on the stack.
+    std::vector<KSUIScenePanel*> showing;
+    for (KSUIScenePanel* p : llShownScenePanel)
+        if (p->isShown() || p == llShownScenePanel.back()) showing.push_back(p);
+    for (KSUIScenePanel* p : showing) p->Hide(false);
+    if (showing.size() > 1) coveredTogether_.push_back(std::move(showing));
 }
 
 void KSUIContainer::LogShownScenePanelStacks() const {
@@ -123,6 +146,7 @@ void KSUIContainer::LogShownScenePanelStacks() const {
 
 void KSUIContainer::OnDestroy() {
     llShownScenePanel.clear();
+    coveredTogether_.clear();
 }
 
 HL_REGISTER_COMPONENT(KSUIContainer);

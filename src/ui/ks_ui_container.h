@@ -1,6 +1,7 @@
 #pragma once
 // Owns every panel, keeps the stack of shown panels and passes the state broadcasts on.
 #include <list>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -38,6 +39,9 @@ public:
 
 private:
     std::list<KSUIScenePanel*> llShownScenePanel;  // first = bottom, last = top
+    // Panels that were showing together (a question over a screen) when a new one covered them, bottom
+    // first: they come back together when the stack returns to them.
+    std::vector<std::vector<KSUIScenePanel*>> coveredTogether_;
 };
 
 }  // namespace game

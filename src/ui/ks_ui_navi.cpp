@@ -196,6 +196,17 @@ void KSUINaviCoinAddContainer::Create() {
     countText = FindChildComponent<hl::Text>(*this, "Count");
     coinIconRectTrans = FindChildComponent<hl::RectTransform>(*this, "Icon");
     if (coinIconRectTrans) vec2CoinIconAnchoredPos = coinIconRectTrans->anchoredPosition;
+    if (hl::Transform* p = transform().Find("Plate")) plate_ = p->gameObject().GetComponent<hl::RectTransform>();
+}
+
+void FitCoinPlate(hl::RectTransform* plate, float left, float& margin, bool& marginTaken) {
+    if (!plate) return;
+    if (!marginTaken) {
+        margin = plate->anchoredPosition.x;
+        marginTaken = true;
+    }
+    plate->anchoredPosition.x = margin;
+    plate->sizeDelta.x = left + 2 * margin;
 }
 
 void KSUINaviCoinAddContainer::AddCoin(int addValue) {
@@ -206,6 +217,7 @@ void KSUINaviCoinAddContainer::AddCoin(int addValue) {
         float x = -(static_cast<float>(t.size()) * CurrCoinFontSize + SpaceCoinIconAndText);
         if (addValue < 0) x += CurrCoinFontSize * 0.5f;
         coinIconRectTrans->anchoredPosition = {x, vec2CoinIconAnchoredPos.y};
+        FitCoinPlate(plate_, -x + coinIconRectTrans->sizeDelta.x, plateMargin_, plateMarginTaken_);
     }
     Show();
 }
@@ -235,6 +247,8 @@ void KSUINaviCoinContainer::Create() {
     currCoinText = FindChildComponent<hl::Text>(*this, "Curr Coin Count");
     currCoinIconRectTrans = FindChildComponent<hl::RectTransform>(*this, "Curr Coin Icon");
     if (currCoinIconRectTrans) vec2CurrCoinIconAnchoredPos = currCoinIconRectTrans->anchoredPosition;
+    if (hl::Transform* p = transform().Find("Curr Coin Plate"))
+        plate_ = p->gameObject().GetComponent<hl::RectTransform>();
     WriteCount(coins);
     addContainer = FindChildComponent<KSUINaviCoinAddContainer>(*this, "Add Container");
     if (addContainer) addContainer->Create();
@@ -246,8 +260,9 @@ void KSUINaviCoinContainer::WriteCount(int count) {
     currCoinText->SetText(KSGlobalFunctions::GetModifiedNumberText(count));
     if (currCoinIconRectTrans) {
         const float chars = static_cast<float>(currCoinText->text.size());
-        currCoinIconRectTrans->anchoredPosition = {-(chars * CurrCoinFontSize + SpaceCoinIconAndText),
-                                                   vec2CurrCoinIconAnchoredPos.y};
+        const float x = -(chars * CurrCoinFontSize + SpaceCoinIconAndText);
+        currCoinIconRectTrans->anchoredPosition = {x, vec2CurrCoinIconAnchoredPos.y};
+        FitCoinPlate(plate_, -x + currCoinIconRectTrans->sizeDelta.x, plateMargin_, plateMarginTaken_);
     }
 }
 
@@ -322,6 +337,11 @@ void KSUINaviContainer::FitScreenShape() {
     if (fittedHeight_ > 2 * fittedWidth_) y = KSConst::CanvasWidthFor(fittedWidth_, fittedHeight_) - 960.0f;
     rt->SetOffsetMin({0, y});
     rt->SetOffsetMax({0, y});
+    // Narrower than the bar was laid out for (960 wide): the rank and the coins shrink from their
+    // corners so they keep apart.
+    const float fit = std::min(1.0f, KSConst::CanvasWidthFor(fittedWidth_, fittedHeight_) / 960.0f);
+    for (const char* group : {"Rank Container", "Coin Container"})
+        if (hl::Transform* t = transform().Find(group)) t->SetLocalScale({fit, fit, 1.0f});
     HL_TRACE("bar_offset", {{"width", fittedWidth_}, {"height", fittedHeight_}, {"offset", y}});
 }
 
@@ -367,6 +387,45 @@ void KSUINaviContainer::StartResultEndState() {
     if (KSGameManager::Instance && KSGameManager::Instance->IsContinue() && rankContainer_) rankContainer_->Hide();
 }
 
+// ---- windows below the bar ----
+
+void KSUIFitBelowBar::Bind(hl::FieldBinder& f) {
+    f("barHeight", barHeight);
+    f("sideMargin", sideMargin);
+    f("bottomMargin", bottomMargin);
+}
+
+void KSUIFitBelowBar::Awake() { Fit(); }
+
+void KSUIFitBelowBar::Update() { Fit(); }
+
+void KSUIFitBelowBar::Fit() {
+    auto* rt = GetComponent<hl::RectTransform>();
+    if (!rt) return;
+    if (!taken_) {
+        designPosition_ = rt->anchoredPosition;
+        taken_ = true;
+    }
+    const hl::Vector2 canvas = hl::Canvas::size();
+    const hl::Vector2 size = rt->sizeDelta;
+    if (size.x <= 0 || size.y <= 0 || canvas.x <= 0) return;
+    float barOffset = 0.0f;  // how far the bar has come down (screens taller than 2:1)
+    if (KSUINaviContainer::Instance)
+        if (auto* bar = KSUINaviContainer::Instance->GetComponent<hl::RectTransform>())
+            barOffset = std::max(0.0f, -bar->offsetMax().y);
+    const float top = canvas.y - barHeight - barOffset;  // the highest a window may reach
+    const float room = top - bottomMargin;
+    const float scale = std::clamp(std::min((canvas.x - 2 * sideMargin) / size.x, room / size.y), 0.1f, 1.0f);
+    // Centred on the screen as designed, lowered only as far as the bar asks.
+    hl::Vector2 position = designPosition_;
+    const float halfHeight = size.y * scale * 0.5f;
+    const float centre = canvas.y * 0.5f + position.y;
+    if (centre + halfHeight > top) position.y = top - halfHeight - canvas.y * 0.5f;
+    const hl::Vector3 wanted{scale, scale, 1.0f};
+    if (transform().localScale() != wanted) transform().SetLocalScale(wanted);
+    if (rt->anchoredPosition != position) rt->anchoredPosition = position;
+}
+
 void KSUINaviBackBtn::OnClick() {
     PlayClickNormal();
     const bool moved = KSGameManager::Instance && KSGameManager::Instance->BackNavigation();
@@ -392,6 +451,7 @@ HL_REGISTER_COMPONENT(KSUINaviCoinAddContainer);
 HL_REGISTER_COMPONENT(KSUINaviCoinContainer);
 HL_REGISTER_COMPONENT(KSUINaviContainer);
 HL_REGISTER_COMPONENT(KSUINaviBackBtn);
+HL_REGISTER_COMPONENT(KSUIFitBelowBar);
 HL_REGISTER_COMPONENT(KSUISettingsBtn);
 HL_REGISTER_UI_METHOD(KSUINaviShopBtn, OnClick);
 HL_REGISTER_UI_METHOD(KSUINaviBackBtn, OnClick);

@@ -68,6 +68,10 @@ public:
     void OnClick();
 };
 
+// Sizes a backing plate (anchored and pivoted at its right edge, its x position the margin beyond the
+// digits) to run from `left` (the coin icon's left edge, from the right) to the digits' right edge.
+void FitCoinPlate(hl::RectTransform* plate, float left, float& margin, bool& marginTaken);
+
 class KSUINaviCoinAddContainer : public hl::Component {
 public:
     static constexpr float FadeDuraion = 0.3f;
@@ -84,6 +88,9 @@ public:
 private:
     void Show();
     void Hide();
+    hl::RectTransform* plate_ = nullptr;  // the dark backing that keeps the change readable on white screens
+    float plateMargin_ = 0;
+    bool plateMarginTaken_ = false;
 };
 
 class KSUINaviCoinContainer : public hl::SingletonComponent<KSUINaviCoinContainer> {
@@ -108,6 +115,10 @@ public:
 private:
     void WriteCount(int count);
     KSUINaviShopBtn* shopBtn_ = nullptr;
+    hl::RectTransform* plate_ = nullptr;  // the dark backing that keeps the count readable on white screens
+    float plateMargin_ = 0;
+    bool plateMarginTaken_ = false;
+
 };
 
 class KSUINaviContainer : public hl::SingletonComponent<KSUINaviContainer> {
@@ -139,6 +150,25 @@ private:
     KSUINaviRankContainer* rankContainer_ = nullptr;
     KSUINaviScoreContainer* scoreContainer_ = nullptr;
     int fittedWidth_ = 0, fittedHeight_ = 0;
+};
+
+// Keeps a centred window (a panel's dialog box) below the bar and inside the screen's sides: it
+// moves down with the bar on tall screens and shrinks as a whole where the screen is too narrow or
+// too short for it. Margins in canvas units, from the layout.
+class KSUIFitBelowBar : public hl::Component {
+public:
+    float barHeight = 170.0f;  // the bar's depth from the screen's top at its usual place
+    float sideMargin = 20.0f;
+    float bottomMargin = 20.0f;
+    void Bind(hl::FieldBinder& f) override;
+    void Awake() override;
+    void Update() override;
+    // Applies the fit for the current canvas and bar at once.
+    void Fit();
+
+private:
+    hl::Vector2 designPosition_{0, 0};
+    bool taken_ = false;
 };
 
 class KSUINaviBackBtn : public hl::Component {

@@ -484,3 +484,39 @@ TEST(Draw2dLineBreaks, CjkLinesKeepPunctuationWithTheTextBeforeIt) {
         EXPECT_EQ(drawn, 34 - (layout.lines.size() - 1)) << "a word was split at width " << width;
     }
 }
+
+// Best fit shrinks a long word until it fits its line whole rather than cutting it ("Confidentialit|é"):
+// at the size drawn every line ends where the line-break rules allow, and no line is lost.
+TEST_F(Draw2dText, BestFitShrinksLongWordsInsteadOfCuttingThem) {
+    TextStyle fit;
+    fit.bestFit = true;
+    fit.bestFitMinSize = 10;
+    fit.align = TextAlign::MiddleCenter;
+    const struct {
+        const char* text;
+        Rect box;
+        float size;
+    } cases[] = {
+        {"Confidentialité", {0, 0, 264, 114}, 38},  // a settings button's label, French
+        {"Datenschutz", {0, 0, 200, 114}, 38},
+        {"Möchtest du erinnert werden, wenn deine tägliche Belohnung bereit ist?", {0, 0, 800, 100}, 36},
+    };
+    for (const auto& c : cases) {
+        TextLayout cut;
+        latin->Layout(c.text, c.size, c.box.width, 1, cut);
+        CanvasDrawList::LayOutText(latin.get(), c.text, c.box, c.size, fit, layout);
+        EXPECT_EQ(layout.wordsBroken, 0) << c.text << " at " << layout.fontSize;
+        EXPECT_EQ(layout.linesDropped, 0) << c.text;
+        EXPECT_LE(layout.size.x, c.box.width + 0.01f) << c.text;
+        EXPECT_LE(layout.size.y, c.box.height + 0.01f) << c.text;
+        if (std::string_view(c.text).find(' ') == std::string_view::npos) {
+            EXPECT_GT(cut.wordsBroken, 0) << c.text << " needs shrinking at its own size";
+            EXPECT_EQ(layout.lines.size(), 1u) << c.text << " stays one word";
+        }
+    }
+    // Too long even at the smallest size: it is cut, and the layout says so.
+    TextStyle tiny = fit;
+    tiny.bestFitMinSize = 30;
+    CanvasDrawList::LayOutText(latin.get(), "Datenschutzerklärung", {0, 0, 120, 200}, 38, tiny, layout);
+    EXPECT_GT(layout.wordsBroken, 0);
+}

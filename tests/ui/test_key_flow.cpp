@@ -219,3 +219,34 @@ TEST_F(KeyFlow, ControlsRowRebindsWithKeysAndRefusesATakenKey) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The ring starts on the play button and outlines its visible words as a whole box on the screen,
+// not the invisible touch area that spans the window (two lines across it).
+TEST_F(KeyFlow, TheRingStartsOnPlayAsAWholeBoxRoundItsWords) {
+    ASSERT_TRUE(RunUntil(S::Home, 10.0));
+    RunFor(0.3);
+    Key("down");
+    ASSERT_EQ(FocusedName(), "Play Btn");
+    const hl::Rect ring = hl::EventSystem::focusRingRect();
+    const hl::Vector2 canvas = hl::Canvas::size();
+    EXPECT_GE(ring.x, 0.0f);
+    EXPECT_GE(ring.y, 0.0f);
+    EXPECT_LE(ring.x + ring.width, canvas.x);
+    EXPECT_LE(ring.y + ring.height, canvas.y);
+    auto* label = hl::Scene::Find("Main/UI/Home Panel/Play Btn/Tap Label")->GetComponent<hl::RectTransform>();
+    const hl::Rect words = label->canvasRect(true);
+    EXPECT_LE(ring.x, words.x);
+    EXPECT_GE(ring.x + ring.width, words.x + words.width);
+    EXPECT_LT(ring.height, words.height * 2) << "the ring goes round the words, not the touch area";
+    // Off the window's edge nothing is drawn: a ring round the whole width would show as two lines.
+    hl::GameObject* play = hl::Scene::Find("Main/UI/Home Panel/Play Btn");
+    EXPECT_LT(ring.width, play->GetComponent<hl::RectTransform>()->canvasRect(true).width);
+    Key("enter");
+    EXPECT_TRUE(RunUntil(S::PlayBegin, 1.0)) << "Enter presses the play button the ring is on";
+}
+
+}  // namespace
+}  // namespace game::test

@@ -497,7 +497,8 @@ struct Shape {
     int width, height;
 };
 void PrintTo(const Shape& s, std::ostream* os) { *os << s.name << " " << s.width << "x" << s.height; }
-constexpr Shape kShapes[] = {{"Phone", 1080, 1920}, {"TallPhone", 1080, 2340}, {"Tablet", 1536, 2048}};
+constexpr Shape kShapes[] = {{"Phone", 1080, 1920}, {"TallPhone", 1080, 2340}, {"TallerPhone", 1080, 2520},
+                             {"Tablet", 1536, 2048}, {"NarrowWindow", 450, 1000}};
 constexpr const char* kLanguages[] = {"English", "Korean", "Japanese", "Chinese", "Spanish",
                                       "French",  "German", "Portuguese", "Russian", "Italian"};
 
@@ -519,24 +520,13 @@ protected:
         return rt ? rt->canvasRect(true) : hl::Rect{};
     }
     static const hl::Font* FontOf(const hl::Text& t) { return t.font ? t.font.get() : hl::Font::Default().get(); }
-    // The size a text draws at: a best-fit text shrinks until it fits its box, as drawing does.
-    static float DrawnFontSize(const hl::Text& t, const hl::Rect& r) {
-        if (!t.style.bestFit) return t.fontSize;
-        float size = t.fontSize;
-        for (; size > t.style.bestFitMinSize; size -= 1.0f) {
-            const hl::Vector2 m = FontOf(t)->Measure(t.GetText(), size);
-            if (m.x <= r.width + 0.01f && m.y <= r.height + 0.01f) break;
-        }
-        return size;
-    }
-    // Where a single-line text's glyphs land, by its alignment.
+    // Where a single-line text's glyphs land, by its alignment, at the size it is drawn.
     hl::Rect InkOf(const std::string& path) {
-        hl::Rect r = RectOf(path);
         auto* t = Object(path)->GetComponent<hl::Text>();
-        const float w = FontOf(*t)->Measure(t->GetText(), DrawnFontSize(*t, r)).x;
-        const int column = static_cast<int>(t->style.align) % 3;
-        const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
-        return {x, r.y, w, r.height};
+        hl::Rect r;
+        const hl::TextLayout layout = DrawnLayout(*t, r);
+        const hl::Rect ink = InkBox(*t, r, layout);
+        return {ink.x, r.y, ink.width, r.height};
     }
     static bool Overlap(const hl::Rect& a, const hl::Rect& b) {
         return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&
@@ -553,37 +543,75 @@ protected:
                 return false;
         return true;
     }
-    // Every shown text draws whole: each line fits its box (a line taller than the box is dropped),
-    // each character has a glyph in the text's fonts, and single lines stay on the screen.
+    // The layout a shown text draws with (best fit and truncation applied), at its drawn size.
+    static hl::TextLayout DrawnLayout(hl::Text& t, hl::Rect& rect) {
+        auto* rt = t.GetComponent<hl::RectTransform>();
+        rect = rt->canvasRect(true);
+        const hl::Rect local = rt->rect();
+        const float scale = local.width > 0 ? rect.width / local.width : 1.0f;
+        hl::TextLayout layout;
+        hl::CanvasDrawList::LayOutText(FontOf(t), t.GetText(), rect, t.fontSize * scale, t.style, layout);
+        return layout;
+    }
+    // Where a layout's lines land in their rect, by the text's alignment.
+    static hl::Rect InkBox(const hl::Text& t, const hl::Rect& r, const hl::TextLayout& layout) {
+        const int column = static_cast<int>(t.style.align) % 3, row = static_cast<int>(t.style.align) / 3;
+        float left = 1e9f, right = -1e9f;
+        for (const hl::TextLine& line : layout.lines) {
+            const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - line.width) * 0.5f
+                                                            : r.x + r.width - line.width;
+            left = std::min(left, x);
+            right = std::max(right, x + line.width);
+        }
+        const float h = layout.size.y;
+        const float bottom = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) * 0.5f : r.y;
+        return layout.lines.empty() ? hl::Rect{r.x, r.y, 0, 0} : hl::Rect{left, bottom, right - left, h};
+    }
+    // Every shown text draws whole, as drawn: each character has a glyph in the text's fonts, no line
+    // is lost to a short box, no word is cut in two, the lines stay inside their box and on the screen,
+    // and no two texts of one widget are drawn over each other.
     void ExpectShownTextsDraw(const std::string& moment) {
         std::vector<hl::Text*> texts;
         Object("")->GetComponentsInChildren(texts);
         ASSERT_FALSE(texts.empty());
         const float canvasWidth = hl::Canvas::size().x;
-        int checked = 0;
+        struct Drawn {
+            hl::Text* text;
+            hl::Rect ink;
+        };
+        std::vector<Drawn> drawn;
         for (hl::Text* t : texts) {
             if (t->GetText().empty() || !Shown(*t)) continue;
-            ++checked;
-            auto* rt = t->GetComponent<hl::RectTransform>();
-            const hl::Rect r = rt->canvasRect(true);
-            const bool wraps = t->style.horizontalOverflow == hl::HorizontalOverflow::Wrap;
-            hl::TextLayout layout;
-            FontOf(*t)->Layout(t->GetText(), t->fontSize, wraps ? r.width : 0.0f, t->style.lineSpacing, layout);
+            hl::Rect r;
+            const hl::TextLayout layout = DrawnLayout(*t, r);
             const std::string where = moment + ": \"" + t->GetText() + "\" in " + t->gameObject().name();
             for (const auto& g : layout.glyphs) EXPECT_NE(g.glyph, 0u) << where << " has a character no font draws";
-            if (t->style.bestFit) continue;
-            if (t->style.verticalOverflow != hl::VerticalOverflow::Overflow)
-                EXPECT_LE(layout.lineHeight * static_cast<float>(layout.lines.size()), r.height + 0.01f)
-                    << where << " loses lines: they are taller than the box";
-            if (!wraps) {
-                const int column = static_cast<int>(t->style.align) % 3;
-                const float w = layout.size.x;
-                const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
-                EXPECT_GE(x, -0.5f) << where << " leaves the screen";
-                EXPECT_LE(x + w, canvasWidth + 0.5f) << where << " leaves the screen";
+            EXPECT_EQ(layout.linesDropped, 0) << where << " loses lines: they are taller than the box";
+            EXPECT_EQ(layout.wordsBroken, 0) << where << " cuts a word in two at " << layout.fontSize << " in "
+                                             << r.width << "x" << r.height;
+            const hl::Rect ink = InkBox(*t, r, layout);
+            EXPECT_GE(ink.x, r.x - 0.5f) << where << " spills out of its box on the left";
+            EXPECT_LE(ink.x + ink.width, r.x + r.width + 0.5f) << where << " spills out of its box on the right";
+            if (t->style.verticalOverflow == hl::VerticalOverflow::Overflow) {
+                EXPECT_LE(ink.height, r.height + 0.5f) << where << " is taller than its box";
             }
+            EXPECT_GE(ink.x, -0.5f) << where << " leaves the screen";
+            EXPECT_LE(ink.x + ink.width, canvasWidth + 0.5f) << where << " leaves the screen";
+            // Line boxes carry the font's leading above and below the letters: only the letters may not meet.
+            const float leading = 0.1f * layout.lineHeight;
+            drawn.push_back({t, {ink.x, ink.y + leading, ink.width, std::max(0.0f, ink.height - 2 * leading)}});
         }
-        EXPECT_GT(checked, 0) << moment;
+        EXPECT_FALSE(drawn.empty()) << moment;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                if (drawn[i].text->transform().parent() != drawn[j].text->transform().parent()) continue;
+                EXPECT_FALSE(Overlap(drawn[i].ink, drawn[j].ink))
+                    << moment << ": \"" << drawn[i].text->GetText() << "\" and \"" << drawn[j].text->GetText()
+                    << "\" are drawn over each other in " << drawn[i].text->transform().parent()->gameObject().name()
+                    << " (" << drawn[i].ink.x << "," << drawn[i].ink.y << " " << drawn[i].ink.width << "x"
+                    << drawn[i].ink.height << " and " << drawn[j].ink.x << "," << drawn[j].ink.y << " "
+                    << drawn[j].ink.width << "x" << drawn[j].ink.height << ")";
+            }
     }
 };
 
@@ -763,8 +791,31 @@ TEST_P(UiScreensLayout, EveryScreenDrawsEveryTextAndNothingOverlaps) {
     RunFor(0.5);
     ASSERT_TRUE(KSUISettingsPanel::Instance->isShown());
     ExpectShownTextsDraw("settings");
+    // The settings window keeps clear of the bar's buttons and of the screen's edges.
+    const hl::Rect window = RectOf("Settings Panel/Window");
+    EXPECT_GE(window.x, -0.5f);
+    EXPECT_LE(window.x + window.width, canvas.x + 0.5f);
+    for (const char* bar : {"Navi Container/Back Btn", "Navi Container/Rank Container",
+                            "Navi Container/Coin Container/Curr Coin Count"})
+        EXPECT_FALSE(Overlap(window, RectOf(bar))) << "the settings window covers " << bar;
+    Script("click Main/UI/Settings Panel/Window/Rows/Language Btn");
+    RunFor(0.5);
+    ExpectShownTextsDraw("language");
     Script("key back");
     RunFor(0.5);
+    Script("key back");
+    RunFor(0.5);
+
+    // The other screens of home, each opened and left by the back key.
+    for (const char* open : {"Navi Container/Coin Container/Shop Btn", "Home Panel/Menu/Character Btn",
+                             "Home Panel/Menu/Daily Challenge Btn", "Home Panel/Menu/Daily Reward Btn"}) {
+        Script(std::string("click Main/UI/") + open);
+        RunFor(0.6);
+        ExpectShownTextsDraw(open);
+        Script("key back");
+        RunFor(0.6);
+    }
+    ASSERT_EQ(KSUIContainer::Instance->GetLastShownScenePanel(), KSUIHomePanel::Instance);
 
     Script("click Main/UI/Home Panel/Play Btn");
     ASSERT_TRUE(RunUntil(S::Play, 4.0));
@@ -911,6 +962,45 @@ TEST_F(UiScreensFlow, GhostSwitchTurnsTheGhostOffAndTheNextLaunchKeepsIt) {
     Script("click " + button);
     EXPECT_TRUE(KSTDFlow::Get().GhostShown());
     EXPECT_STREQ(icon(), "on");
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The shop opened over the data-protection question hides the home screen under the question too:
+// nothing shows through the shop; Back brings the question back over the home screen.
+TEST_F(UiScreensFlow, AShopOverTheQuestionHidesEverythingUnderIt) {
+    ASSERT_TRUE(RunUntil(S::Home, 8.0));
+    RunFor(0.5);
+    KSUIGDPRPanel::Instance->Show();  // as entering home does while the question is open
+    RunFor(0.5);
+    KSUIContainer* ui = KSUIContainer::Instance;
+    ASSERT_EQ(ui->GetShownScenePanelCount(), 2);
+    hl::GameObject& home = KSUIHomePanel::Instance->gameObject();
+    hl::GameObject& question = KSUIGDPRPanel::Instance->gameObject();
+    ASSERT_TRUE(home.activeInHierarchy());
+
+    Script("click Main/UI/Navi Container/Coin Container/Shop Btn");
+    RunFor(0.6);
+    ASSERT_TRUE(KSUIShopPanel::Instance->isShown());
+    EXPECT_FALSE(home.activeInHierarchy()) << "the home screen shows through the shop";
+    EXPECT_FALSE(question.activeInHierarchy());
+    EXPECT_EQ(ui->GetShownScenePanelCount(), 3) << "both stay on the stack";
+
+    Script("key back");
+    RunFor(0.6);
+    EXPECT_EQ(ui->GetLastShownScenePanel(), KSUIGDPRPanel::Instance);
+    EXPECT_TRUE(question.activeInHierarchy());
+    EXPECT_TRUE(home.activeInHierarchy()) << "the question comes back over the home screen";
+    EXPECT_FLOAT_EQ(KSUIHomePanel::Instance->canvasGroup->alpha, 1.0f);
+    // Answered, the question leaves the home screen showing.
+    Script("click Main/UI/GDPR Panel/Window/Accept Btn");
+    RunFor(0.6);
+    EXPECT_EQ(ui->GetLastShownScenePanel(), KSUIHomePanel::Instance);
+    EXPECT_TRUE(home.activeInHierarchy());
 }
 
 }  // namespace

@@ -443,14 +443,15 @@ bool CanvasDrawList::TextVisible(std::string_view utf8, Rect rect, float fontSiz
            style.verticalOverflow != VerticalOverflow::Truncate;
 }
 
-void CanvasDrawList::LayOut(const Font* font, std::string_view utf8, Rect rect, float fontSize,
+void CanvasDrawList::LayOutText(const Font* font, std::string_view utf8, Rect rect, float fontSize,
                             const TextStyle& style, TextLayout& out) {
     const float wrap = style.horizontalOverflow == HorizontalOverflow::Wrap ? rect.width : 0.0f;
     float size = fontSize;
     font->Layout(utf8, size, wrap, style.lineSpacing, out);
     if (style.bestFit) {
         auto fits = [&](const TextLayout& l) {
-            return l.size.y <= rect.height + 0.01f && l.size.x <= rect.width + 0.01f;
+            // A size that has to cut a word in two does not fit: a smaller one keeps words whole.
+            return l.size.y <= rect.height + 0.01f && l.size.x <= rect.width + 0.01f && l.wordsBroken == 0;
         };
         if (!fits(out)) {
             // Largest whole size that fits, searched between the minimum and the asked size.
@@ -475,6 +476,7 @@ void CanvasDrawList::LayOut(const Font* font, std::string_view utf8, Rect rect, 
         // Only whole lines that fit the rect's height are kept.
         const int fitting = static_cast<int>(std::floor((rect.height + 0.01f) / out.lineHeight));
         if (fitting < static_cast<int>(out.lines.size())) {
+            out.linesDropped = static_cast<int>(out.lines.size()) - std::max(0, fitting);
             out.lines.resize(static_cast<std::size_t>(std::max(0, fitting)));
             out.size.y = static_cast<float>(out.lines.size()) * out.lineHeight;
         }
@@ -485,7 +487,7 @@ void CanvasDrawList::AddText(const Font* font, std::string_view utf8, Rect rect,
                              const TextStyle& style) {
     std::uint8_t main[4];
     if (!font || !TextVisible(utf8, rect, fontSize, style, color, main)) return;
-    LayOut(font, utf8, rect, fontSize, style, layout_);
+    LayOutText(font, utf8, rect, fontSize, style, layout_);
     AddTextPasses(layout_, rect, style, color, main, nullptr);
 }
 
@@ -494,7 +496,7 @@ void CanvasDrawList::AddText(const Font* font, std::string_view utf8, Rect rect,
     std::uint8_t main[4];
     if (!font || !TextVisible(utf8, rect, fontSize, style, color, main)) return;
     if (!cache.Matches(font, utf8, rect, fontSize, style)) {
-        LayOut(font, utf8, rect, fontSize, style, cache.layout_);
+        LayOutText(font, utf8, rect, fontSize, style, cache.layout_);
         cache.Remember(font, utf8, rect, fontSize, style);
     }
     const TextLayout& layout = cache.layout_;

@@ -463,8 +463,9 @@ void Font::Layout(std::string_view utf8, float fontSize, float wrapWidth, float 
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint32_t cp = cps[s.shaped[k].cluster];
             if (wrapWidth > 0 && !IsSpace(cp) && k > lineStart && s.pen[k + 1] - s.pen[lineStart] > wrapWidth + 0.01f) {
-                const std::size_t breakAt =
-                    lastBreak >= static_cast<std::ptrdiff_t>(lineStart) ? static_cast<std::size_t>(lastBreak) + 1 : k;
+                const bool canBreak = lastBreak >= static_cast<std::ptrdiff_t>(lineStart);
+                const std::size_t breakAt = canBreak ? static_cast<std::size_t>(lastBreak) + 1 : k;
+                if (!canBreak) ++out.wordsBroken;  // no break opportunity on this line: the word is cut
                 emitLine(lineStart, breakAt);
                 lineStart = breakAt;
                 lastBreak = -1;

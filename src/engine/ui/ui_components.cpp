@@ -299,7 +299,11 @@ bool Selectable::IsInteractable() const {
         if (auto* g = t->gameObject().GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
     return true;
 }
-void Selectable::Bind(FieldBinder& f) { f("interactable", interactable); }
+void Selectable::Bind(FieldBinder& f) {
+    f("interactable", interactable);
+    f("focusFrame", focusFrame);
+    f("focusFirst", focusFirst);
+}
 
 void Button::Bind(FieldBinder& f) {
     Selectable::Bind(f);

@@ -407,13 +407,18 @@ GameObject* Neighbour(Rect from, Vector2 dir) {
     return best;
 }
 
-// Where the ring starts: the screen's biggest button, which is its main action.
+// Where the ring starts: the button the layout names first, else the screen's biggest button, which
+// is its main action.
 GameObject* DefaultFocus() {
     GameObject* best = nullptr;
     float bestArea = 0;
+    bool bestFirst = false;
     for (const auto& cand : State().candidates) {
         const float area = cand.rect.width * cand.rect.height;
-        if (!best || area > bestArea + 1.0f) {
+        const auto* selectable = HandlerOn<Selectable>(*cand.object);
+        const bool first = selectable && selectable->focusFirst;
+        if (!best || (first && !bestFirst) || (first == bestFirst && area > bestArea + 1.0f)) {
+            bestFirst = first;
             best = cand.object;
             bestArea = area;
         }
@@ -470,6 +475,40 @@ void HandleFocusKeys(const std::vector<InputEvent>& events) {
     }
 }
 
+// The ring's bands reach this far outside the box they go round.
+constexpr float kFocusRingReach = 18.0f;
+
+// A white band next to the box and a dark one outside it: the pair reads on the sky, on white panels
+// and on the game's pink and red selection frames, which are neither. It breathes gently.
+void FocusRingBands(Rect box, double time, CanvasDrawList& list) {
+    const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(time) * 6.0f);
+    const auto band = [&](Rect outer, float w, Color col) {
+        list.AddImage(nullptr, {outer.x - w, outer.y - w, outer.width + 2 * w, w}, col);
+        list.AddImage(nullptr, {outer.x - w, outer.y + outer.height, outer.width + 2 * w, w}, col);
+        list.AddImage(nullptr, {outer.x - w, outer.y, w, outer.height}, col);
+        list.AddImage(nullptr, {outer.x + outer.width, outer.y, w, outer.height}, col);
+    };
+    const Rect inner{box.x - 6, box.y - 6, box.width + 12, box.height + 12};
+    band(inner, 4, Color{1, 1, 1, pulse});
+    band({inner.x - 4, inner.y - 4, inner.width + 8, inner.height + 8}, 8, Color{0.08f, 0.1f, 0.18f, pulse});
+}
+
+// The box the ring goes round: the button's frame child when it names one, kept on the canvas with
+// room for the bands so the ring is always a whole box.
+Rect FocusRingBox(GameObject& go, Rect r) {
+    if (auto* selectable = HandlerOn<Selectable>(go); selectable && !selectable->focusFrame.empty())
+        if (Transform* frame = go.transform().Find(selectable->focusFrame))
+            if (auto* rt = frame->gameObject().GetComponent<RectTransform>(); rt && frame->gameObject().activeInHierarchy()) {
+                const Rect f = Bounds(rt->localToCanvas(), rt->rect());
+                if (f.width > 0 && f.height > 0) r = f;
+            }
+    constexpr float reach = kFocusRingReach;
+    const Vector2 canvas = Canvas::size();
+    const float x0 = std::max(r.x, reach), y0 = std::max(r.y, reach);
+    const float x1 = std::min(r.x + r.width, canvas.x - reach), y1 = std::min(r.y + r.height, canvas.y - reach);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 void DrawFocusRing(CanvasDrawList& list) {
     UiState& s = State();
     Rect r;
@@ -477,17 +516,7 @@ void DrawFocusRing(CanvasDrawList& list) {
         s.focused = nullptr;
         return;
     }
-    // The game's pink band with a white inner edge reads on the sky and on white panels; it breathes gently.
-    const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(Time::unscaledTime()) * 6.0f);
-    const auto band = [&](Rect outer, float w, Color col) {
-        list.AddImage(nullptr, {outer.x - w, outer.y - w, outer.width + 2 * w, w}, col);
-        list.AddImage(nullptr, {outer.x - w, outer.y + outer.height, outer.width + 2 * w, w}, col);
-        list.AddImage(nullptr, {outer.x - w, outer.y, w, outer.height}, col);
-        list.AddImage(nullptr, {outer.x + outer.width, outer.y, w, outer.height}, col);
-    };
-    const Rect ring{r.x - 6, r.y - 6, r.width + 12, r.height + 12};
-    band(ring, 4, Color{1, 1, 1, pulse});
-    band({ring.x - 4, ring.y - 4, ring.width + 8, ring.height + 8}, 10, Color{0.99f, 0.07f, 0.41f, pulse});
+    FocusRingBands(FocusRingBox(*s.focused, r), Time::unscaledTime(), list);
 }
 
 }  // namespace
@@ -573,6 +602,14 @@ void EventSystem::SetPlayTakesKeys(bool takes) {
 }
 bool EventSystem::playTakesKeys() { return State().playTakesKeys; }
 GameObject* EventSystem::focused() { return State().focused; }
+Rect EventSystem::focusRingRect() {
+    UiState& s = State();
+    Rect r;
+    if (!Focusable(s.focused, r)) return {};
+    const Rect box = FocusRingBox(*s.focused, r);
+    return {box.x - kFocusRingReach, box.y - kFocusRingReach, box.width + 2 * kFocusRingReach,
+            box.height + 2 * kFocusRingReach};
+}
 
 void EventSystem::Process() {
     const auto& events = Input::events();

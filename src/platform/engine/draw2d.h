@@ -79,10 +79,14 @@ struct TextLayout {
     float fontSize = 0;
     float lineHeight = 0;
     Vector2 size{0, 0};  // widest line, lines × line height
+    int wordsBroken = 0;   // lines cut inside a word because the word alone is wider than the wrap width
+    int linesDropped = 0;  // lines left out because the rect is too short for them
     void Clear() {
         glyphs.clear();
         lines.clear();
         size = {0, 0};
+        wordsBroken = 0;
+        linesDropped = 0;
     }
 };
 
@@ -218,6 +222,10 @@ public:
     void AddText(const Font* font, std::string_view utf8, Rect rect, float fontSize, Color color,
                  const TextStyle& style, TextLayoutCache& cache);
 
+    // The finished layout (best fit, truncation) of one text into `out`, as AddText draws it.
+    static void LayOutText(const Font* font, std::string_view utf8, Rect rect, float fontSize, const TextStyle& style,
+                           TextLayout& out);
+
     // Rectangular clipping; nested clips intersect.
     void PushClip(Rect rect);
     void PopClip();
@@ -240,9 +248,6 @@ private:
     void AddTiled(const Sprite& sprite, Rect rect, Rect uvAll, const std::uint8_t* color);
     void AddFilled(Rect rect, Rect uv, const ImageFill& fill, const std::uint8_t* color);
     void AddRadial(Rect rect, Rect uv, Vector2 center, float startDeg, float sweepDeg, const std::uint8_t* color);
-    // The finished layout (best fit, truncation) of one text into `out`.
-    static void LayOut(const Font* font, std::string_view utf8, Rect rect, float fontSize, const TextStyle& style,
-                       TextLayout& out);
     bool TextVisible(std::string_view utf8, Rect rect, float fontSize, const TextStyle& style, Color color,
                      std::uint8_t* packed) const;
     void AddTextPasses(const TextLayout& layout, Rect rect, const TextStyle& style, Color color,

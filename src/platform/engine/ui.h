@@ -224,6 +224,11 @@ private:
 class Selectable : public Component {
 public:
     bool interactable = true;
+    // A child (path from this object) whose box the key focus ring outlines: the visible part of a
+    // wide touch area. Empty: the ring outlines the object itself.
+    std::string focusFrame;
+    // Where the key focus ring starts on a screen that has this button.
+    bool focusFirst = false;
     // Interactable itself and inside no non-interactable canvas group.
     bool IsInteractable() const;
     void Bind(FieldBinder& f) override;
@@ -353,6 +358,8 @@ struct EventSystem {
     static void SetPlayTakesKeys(bool takes);
     static bool playTakesKeys();
     static GameObject* focused();
+    // The canvas box the key focus ring covers, bands included (empty with no ring).
+    static Rect focusRingRect();
 };
 
 // The screen-pixel centre of a UI object by scene path, for "click" in input scripts.

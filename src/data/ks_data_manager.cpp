@@ -134,6 +134,15 @@ void KSDataManager::Update() {
     if (!hasToldSaveProblem_ && hl::SaveFile::ProblemCount() > 0) TellSaveProblem();
 }
 
+void KSDataManager::TellSaveProblemNow() {
+    // The player has just asked for something that was not stored: say so over whatever is shown.
+    hasToldSaveProblem_ = true;
+    if (!KSUIDialogPanel::Instance) return;
+    KSUIDialogPanel::Instance->Show(hl::Localization::GetTerm(strSaveProblemTitleTerm),
+                                    hl::Localization::GetTerm(strSaveProblemMessageTerm));
+    HL_TRACE("save_problem", {{"told", true}, {"at_once", true}});
+}
+
 void KSDataManager::TellSaveProblem() {
     // Told between runs, never over play: at the home or result screen, once a launch.
     const KSGameState state = KSGameManager::Instance ? KSGameManager::Instance->currGameState : KSGameState::None;
@@ -286,6 +295,7 @@ bool KSDataManager::AddCoinWithGrant(int value, std::string_view source, std::st
     batch.SetInt(strCoinProtected, total).SetString(grantKey, grantRecord);
     if (!batch.Commit()) {
         hl::LogError("The coins for {} could not be stored; nothing was paid.", grantKey);
+        TellSaveProblemNow();
         return false;
     }
     currCoinProtected_ = total;
@@ -321,8 +331,10 @@ bool KSDataManager::ContinueByUsingCoin() {
 
 bool KSDataManager::HasBuyIAPNOADS() { return hl::SaveFile::Load<bool>(strBuyIAPNOADS, false, saveFilePath); }
 
-void KSDataManager::SuccessIAPNOADS() {
-    SaveValue(strBuyIAPNOADS, true);
+bool KSDataManager::SuccessIAPNOADS() {
+    // The adverts go for this launch whatever the save file says: the player has paid.
+    const bool stored = hl::SaveFile::Save(strBuyIAPNOADS, true, saveFilePath);
+    HL_TRACE("save", {{"store", saveFilePath}, {"key", std::string(strBuyIAPNOADS)}});
     if (KSADBannerManager::Instance) {
         KSADBannerManager::Instance->HideAd(true);
         RetireManager<KSADBannerManager>();
@@ -333,6 +345,8 @@ void KSDataManager::SuccessIAPNOADS() {
     }
     RetireManager<KSADInterstitialManager>();
     Save();
+    if (!stored) TellSaveProblemNow();
+    return stored;
 }
 
 void KSDataManager::SetRequestLureRate(int count) {
@@ -421,6 +435,7 @@ bool KSDataManager::BuyCharacter(KSCharacterType type, std::string_view characte
     // Durable before either half, so the next launch can finish whichever half a crash left undone.
     if (!hl::SaveFile::Save(strPendingCharacterBuy, grant.dump(), saveFilePath)) {
         hl::LogWarning("The purchase of {} cannot be recorded now; nothing is bought.", characterName);
+        TellSaveProblemNow();
         return false;
     }
     HL_TRACE("save", {{"store", saveFilePath}, {"key", std::string(strPendingCharacterBuy)}});

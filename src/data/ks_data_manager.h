@@ -153,16 +153,20 @@ public:
     // Every coin change goes through here; `source` names it in the trace.
     void AddCoin(int value, std::string_view source = "other");
     // AddCoin whose new balance is stored together with a grant record (KSGrantLedger) in one durable
-    // step; false (nothing paid) when the protected store cannot be written.
+    // step; false (nothing paid, and the player told at once) when the protected store cannot be written.
     bool AddCoinWithGrant(int value, std::string_view source, std::string_view grantKey, std::string_view grantRecord);
     std::string GetGrantRecord(std::string_view grantKey);
     void ClearGrantRecord(std::string_view grantKey);
     int GetPlayAddCoin() const { return playAddCoinCount_; }
     int GetContinueCoinCount() const { return FirstContinueCoinCount; }
     bool ContinueByUsingCoin();
+    // Shows the save-problem dialog now, whatever the screen: for a claim or purchase the player has
+    // just made that could not be stored. The once-a-launch notice is then spent too.
+    void TellSaveProblemNow();
 
     bool HasBuyIAPNOADS();
-    void SuccessIAPNOADS();
+    // False (and the player told) when the flag could not be stored; the adverts go for this launch anyway.
+    bool SuccessIAPNOADS();
     void SetRequestLureRate(int count);
     void AddRequestLureRatePlayCount(int addCount);
     void SetGDPRAccepted();
@@ -181,7 +185,8 @@ public:
     bool IsCharacterPurchased(std::string_view itemName);
     void SetCharacterUnlocked(KSCharacterType type, std::string_view characterName);
     // Unlocks and pays as one step that a crash cannot split (a grant record settled at the next
-    // launch). Refuses, with a warning and nothing changed, an owned item or a balance below the price.
+    // launch). Refuses, with a warning and nothing changed, an owned item or a balance below the price;
+    // and when the save file cannot record the purchase, telling the player at once.
     bool BuyCharacter(KSCharacterType type, std::string_view characterName, int price);
     void RestoreCharacters();
     static int GetCharacterPrice(KSCharacterType type);

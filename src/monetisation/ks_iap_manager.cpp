@@ -89,7 +89,18 @@ void KSIAPManager::OnDidFinishProductsRequest(const std::vector<hl::StoreProduct
 
 // ---- buying ----
 
+bool KSIAPManager::RefuseWhileStoresAreClosed() {
+    // A purchase whose grant could not be stored would be paid for and lost: no sheet, the reason instead.
+    if (!hl::ObscuredPrefs::IsClosed() && !hl::SaveFile::IsClosed()) return false;
+    hl::LogWarning("No purchase while the player's data cannot be saved.");
+    HL_TRACE("purchase", {{"action", "refused"}, {"reason", "save_closed"}});
+    HideScreenBlock();
+    if (KSDataManager::Instance) KSDataManager::Instance->TellSaveProblemNow();
+    return true;
+}
+
 void KSIAPManager::BuyNoADs() {
+    if (RefuseWhileStoresAreClosed()) return;
     if (!Billing().IsPurchased(ProductID_NoADs)) {
         Billing().Purchase(ProductID_NoADs);
         return;
@@ -108,6 +119,7 @@ void KSIAPManager::BuyCounsumableItem(std::string_view productID) {
         HideScreenBlock();
         return;
     }
+    if (RefuseWhileStoresAreClosed()) return;
     Billing().Purchase(productID);
 }
 
@@ -123,11 +135,25 @@ void KSIAPManager::OnDidFinishTransaction(const hl::StoreTransaction* transactio
     if (WasGranted(transaction->transactionId)) {
         hl::LogInfo("The purchase of {} was granted before; nothing more is added.", transaction->productIdentifier);
         HL_TRACE("purchase", {{"action", "already_granted"}, {"product", transaction->productIdentifier}});
+        // Remove-ads is safe to grant twice, and its flag may be what was lost.
+        bool stored = true;
+        if (transaction->productIdentifier == ProductID_NoADs && KSDataManager::Instance &&
+            !KSDataManager::Instance->HasBuyIAPNOADS())
+            stored = GrantNoAds(*transaction);
+        if (stored) Billing().FinishTransaction(*transaction);
         return;
     }
     if (transaction->verificationState == hl::StoreVerificationState::Failed ||
         transaction->state != hl::StoreTransactionState::Purchased) {
         ShowFailure(strTryLaterTerm);
+        return;
+    }
+    // Its grant could not be stored: left unfinished, it comes again at a launch that can store it,
+    // and the sale is recorded then.
+    if (hl::ObscuredPrefs::IsClosed() || hl::SaveFile::IsClosed()) {
+        hl::LogWarning("The purchase of {} is kept by the store until the player's data can be saved.",
+                       transaction->productIdentifier);
+        if (KSDataManager::Instance) KSDataManager::Instance->TellSaveProblemNow();
         return;
     }
     const hl::StoreProduct* product = Billing().GetProduct(transaction->productIdentifier);
@@ -141,23 +167,29 @@ void KSIAPManager::OnDidFinishTransaction(const hl::StoreTransaction* transactio
         ShowFailure(strUnknownIssueTerm);
         return;
     }
-    CheckPurchasedItem(*transaction, hl::StoreTransactionState::Purchased);
+    if (CheckPurchasedItem(*transaction, hl::StoreTransactionState::Purchased)) Billing().FinishTransaction(*transaction);
+}
+
+bool KSIAPManager::GrantNoAds(const hl::StoreTransaction& transaction) {
+    KSDataManager* data = KSDataManager::Instance;
+    const bool stored = data && data->SuccessIAPNOADS();
+    // The flag is written first: a stop before this record only sets it again on redelivery.
+    if (stored && !transaction.transactionId.empty() && !WasGranted(transaction.transactionId))
+        hl::ObscuredPrefs::SetString(GrantKey(transaction.transactionId),
+                                     nlohmann::json{{"product", transaction.productIdentifier}}.dump());
+    HL_TRACE("purchase", {{"action", "granted"}, {"product", transaction.productIdentifier}, {"coins", 0}});
+    if (KSUIContainer::Instance) KSUIContainer::Instance->OnPurchaseSuccessIAPNOADS();
+    return stored;
 }
 
 bool KSIAPManager::CheckPurchasedItem(const hl::StoreTransaction& transaction, hl::StoreTransactionState expectedState) {
     if (transaction.state != expectedState) return false;
     const std::string& id = transaction.productIdentifier;
+    // Remove-ads is granted whenever it comes (a restore brings back a flag the save lost); only coins
+    // are once per transaction.
+    if (id == ProductID_NoADs) return GrantNoAds(transaction);
     if (WasGranted(transaction.transactionId)) return false;
     KSDataManager* data = KSDataManager::Instance;
-    if (id == ProductID_NoADs) {
-        if (data) data->SuccessIAPNOADS();
-        // The flag is written first: a stop before this record only sets it again on redelivery.
-        if (!transaction.transactionId.empty())
-            hl::ObscuredPrefs::SetString(GrantKey(transaction.transactionId), nlohmann::json{{"product", id}}.dump());
-        HL_TRACE("purchase", {{"action", "granted"}, {"product", id}, {"coins", 0}});
-        if (KSUIContainer::Instance) KSUIContainer::Instance->OnPurchaseSuccessIAPNOADS();
-        return true;
-    }
     const int coins = CoinCountOf(id);
     if (coins == 0) {
         hl::LogWarning("A transaction of the unknown product \"{}\" was delivered; nothing is granted.", id);

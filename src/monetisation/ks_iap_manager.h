@@ -6,8 +6,11 @@
 //   frame loop (Update polls the service). Transactions an earlier launch never finished are taken
 //   only when DeliverUnfinishedTransactions is called, after start-up, once the bar exists.
 // - A purchase is granted only when the transaction is verified (or not checked), purchased, and
-//   analytics takes its record. Each transaction id is granted once: its record is stored in the
+//   analytics takes its record. Each coin transaction id is granted once: its record is stored in the
 //   same durable step as the coins, so a transaction delivered again after a crash adds nothing.
+//   Remove-ads is granted whenever it comes. The store is told to finish a transaction only once its
+//   grant is stored (or was before); one that could not be stored comes again at a later launch.
+// - While the player's data cannot be saved no purchase starts: the save-problem dialog says why.
 // - Callers raise the screen blocker before buying or restoring; every answer lowers it.
 #include <string>
 #include <string_view>
@@ -61,6 +64,10 @@ public:
     static bool WasGranted(std::string_view transactionId);
 
 private:
+    // True (the player told, the blocker lowered) when the player's data cannot be saved this launch.
+    bool RefuseWhileStoresAreClosed();
+    // Sets the remove-ads flag and its record; false when the flag could not be stored.
+    bool GrantNoAds(const hl::StoreTransaction& transaction);
     void ShowFailure(std::string_view messageTerm);
     static void ShowDialog(std::string_view titleTerm, std::string_view messageTerm);
     static void HideScreenBlock();

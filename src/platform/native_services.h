@@ -20,11 +20,11 @@ namespace hl {
 // Contract:
 // - Every call and every answer runs on the main thread. Calls return at once; answers come later,
 //   through the events, during Poll (the game calls it once a frame).
-// - A purchase's transaction is kept by the store before it is delivered. The store finishes it
-//   when onDidFinishTransaction (or, for restored ones, onDidFinishRestoringPurchases) returns; one
-//   delivered but never finished (the game stopped in between) is delivered again after
-//   DeliverUnfinished, which the game calls once it can take deliveries. Handlers therefore see a
-//   transaction id more than once and must grant each id at most once.
+// - A purchase's transaction is kept by the store before it is delivered, and finished only when the
+//   game calls FinishTransaction, once what it paid is stored (or known to be stored already). One
+//   delivered but never finished (the game stopped in between, or could not store the grant) is
+//   delivered again after DeliverUnfinished, which the game calls once it can take deliveries.
+//   Handlers therefore see a transaction id more than once and must grant each id at most once.
 // - Restore returns the non-consumable purchases of the store account only.
 
 enum class StoreTransactionState { Purchased, Failed, Restored, Refunded };
@@ -68,6 +68,8 @@ public:
     virtual void RestorePurchases() = 0;
     // Delivers again what an earlier launch was given but never finished.
     virtual void DeliverUnfinished() = 0;
+    // The game has stored what the transaction paid: it is not delivered again.
+    virtual void FinishTransaction(const StoreTransaction& /*transaction*/) {}
     virtual void Poll() {}
 
     std::function<void(const std::vector<StoreProduct>* products, const std::string& error)> onDidFinishProductsRequest;

@@ -167,6 +167,8 @@ public:
     static void DeleteAll();
     // Writes are durable when the setters return; kept for callers that flush at fixed points.
     static void Save();
+    // True when the store could not be opened or read this launch: it refuses every write.
+    static bool IsClosed();
 
     // Several writes as one durable step: after a crash either every one of them is stored or none.
     class Batch {

@@ -58,6 +58,8 @@ public:
     // Failed opens, reads and writes of any store since the last SetDataDirectory or CloseAll;
     // above zero, progress may not be kept and the player should be told.
     static int ProblemCount();
+    // True when `file` could not be opened or read this launch: it refuses every write until CloseAll.
+    static bool IsClosed(std::string_view file = DefaultFile);
 
     // int, int64, bool, enums (as int), float/double, strings, and any record with to_json/from_json.
     template <typename T>

@@ -49,8 +49,18 @@ void KSUIContainer::FinishStartSplashPanel() {
 void KSUIContainer::OnPurchaseSuccessIAPNOADS() {
     if (KSUISettingsPanel::Instance) KSUISettingsPanel::Instance->HideAds();
     if (KSUIHomePanel::Instance) KSUIHomePanel::Instance->HideAds();
-    if (KSUIRemoveAdsPanel::Instance && KSUIRemoveAdsPanel::Instance->isShown() && KSGameManager::Instance)
-        KSGameManager::Instance->BackNavigation();
+    KSUIRemoveAdsPanel* panel = KSUIRemoveAdsPanel::Instance;
+    if (!panel || !panel->isShown() || !ContainsShownScenePanel(panel)) return;
+    if (GetLastShownScenePanel() == panel) {
+        if (KSGameManager::Instance) KSGameManager::Instance->BackNavigation();
+        return;
+    }
+    // Something is over the panel (the "Already Purchased" dialog): that stays, and the panel the
+    // remove-ads screen covered comes back beneath it.
+    auto it = std::find(llShownScenePanel.begin(), llShownScenePanel.end(), panel);
+    KSUIScenePanel* below = it == llShownScenePanel.begin() ? nullptr : *std::prev(it);
+    panel->Hide(true);
+    if (below && !below->isShown()) below->Show();
 }
 
 const hl::Color& KSUIContainer::GetPanelBgColor() {

@@ -1,6 +1,7 @@
 // A store that could not be opened at launch (full or read-only disk) never writes the defaults it
 // read in place of the player's data, and the player is told once that progress cannot be saved.
 #include "../game/spine_fixture.h"
+#include "data/ks_daily_reward_manager.h"
 #include "platform/localization.h"
 #include "support/small_disk.h"
 #include "ui/ks_ui_common.h"
@@ -57,6 +58,31 @@ TEST_P(SaveProblemTest, StoredCoinsAndCountsSurviveALaunchThatCouldNotReadThem) 
     EXPECT_EQ(data()->GetBestScore(), 321);
     EXPECT_TRUE(sink->lines.empty()) << ::testing::PrintToString(sink->lines);
     Quit();
+}
+
+// The disk fills while the game runs: a reward claimed then is not paid, and the player hears so at
+// once, not at some later screen; the claim is still there once the disk has room.
+TEST_F(SpineTest, AClaimThatCannotBeStoredSaysSoAtOnceAndStaysClaimable) {
+    Launch();
+    ASSERT_TRUE(RunUntil(KSGameState::Home, 3.0));
+    RunFor(0.5);
+    data()->SetDailyRewardStartDate(0, hl::Clock::Now().AddSeconds(-5 * 3600).ticks);
+    ASSERT_LE(KSDailyRewardManager::RemainingSeconds(0), 0.0f);
+    auto& dialog = *KSUIDialogPanel::Instance;
+    ASSERT_FALSE(dialog.isShown());
+    {
+        testsupport::FullDiskWrites full;
+        EXPECT_FALSE(KSDailyRewardManager::Claim(0));
+        EXPECT_TRUE(dialog.isShown()) << "a claim failed and nobody was told";
+        EXPECT_EQ(dialog.titleText->GetText(), hl::Localization::GetTerm(KSDataManager::strSaveProblemTitleTerm));
+        EXPECT_EQ(data()->GetCurrCoin(), 0);
+        EXPECT_LE(KSDailyRewardManager::RemainingSeconds(0), 0.0f);
+    }
+    dialog.Hide(true);
+    RunFor(0.5);
+    EXPECT_TRUE(KSDailyRewardManager::Claim(0));
+    EXPECT_EQ(data()->GetCurrCoin(), KSDataManager::DailyRewardCoinCount_0);
+    EXPECT_FALSE(dialog.isShown()) << "told twice";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,7 @@
 #include "platform/obscured.h"
 #include "services/ks_analytics_manager.h"
 #include "support/kill_at_random.h"
+#include "support/small_disk.h"
 #include "ui/ks_ui_common.h"
 
 namespace game::test {
@@ -192,6 +193,50 @@ TEST_F(IAPTest, BuyingRemoveAdsAgainSaysSoAndGrantsAtOnce) {
     EXPECT_TRUE(Logged("skylet.gems"));
 }
 
+TEST_F(IAPTest, RestoreBringsRemoveAdsBackWhenTheSaveLostItsFlagButCoinsOnlyOnce) {
+    Launch();
+    const StoreTransaction bought = Tx("n-1", KSIAPManager::ProductID_NoADs, StoreTransactionState::Purchased);
+    iap().OnDidFinishTransaction(&bought);
+    ASSERT_TRUE(KSIAPManager::WasGranted("n-1"));
+    Quit();
+    // The save lost its flag; the grant record beside the coins survived.
+    ASSERT_TRUE(hl::SaveFile::DeleteKey(KSDataManager::strBuyIAPNOADS));
+    Launch();
+    ASSERT_FALSE(data()->HasBuyIAPNOADS());
+    const int before = data()->GetCurrCoin();
+    const std::vector<StoreTransaction> restored = {
+        Tx("n-1", KSIAPManager::ProductID_NoADs, StoreTransactionState::Restored),
+        Tx("c-1", KSIAPManager::ProductID_Coin01, StoreTransactionState::Restored),
+        Tx("c-1", KSIAPManager::ProductID_Coin01, StoreTransactionState::Restored),
+    };
+    iap().OnDidFinishRestoringPurchases(&restored, "");
+    EXPECT_TRUE(data()->HasBuyIAPNOADS());
+    EXPECT_EQ(data()->GetCurrCoin(), before + 1000);
+}
+
+// A cancel shows the same dialog as a failure; its words must be true for both, in every language.
+TEST_F(IAPTest, ACancelledPurchaseIsNotToldTheStoreIsDown) {
+    Launch();
+    StoreTransaction cancelled = Tx("", KSIAPManager::ProductID_Coin03, StoreTransactionState::Failed);
+    cancelled.error = "cancelled";
+    const char* storeIsDown[] = {"not available", "사용할 수 없", "利用できません", "无法使用", "no está disponible",
+                                 "indisponible", "nicht verfügbar", "não está disponível", "недоступ",
+                                 "non è disponibile"};
+    ASSERT_EQ(hl::Localization::languages().size(), 10u);
+    const std::string shownIn = hl::Localization::currentLanguage();
+    for (const auto& language : hl::Localization::languages()) {
+        SCOPED_TRACE(language.name);
+        ASSERT_TRUE(hl::Localization::SetCurrentLanguage(language.name));
+        iap().OnDidFinishTransaction(&cancelled);
+        const std::string message = DialogMessage();
+        EXPECT_EQ(message, Term(KSIAPManager::strTryLaterTerm));
+        EXPECT_NE(message, std::string(KSIAPManager::strTryLaterTerm)) << "no text for the term";
+        for (const char* words : storeIsDown) EXPECT_EQ(message.find(words), std::string::npos) << words;
+        KSUIDialogPanel::Instance->Hide(true);
+    }
+    hl::Localization::SetCurrentLanguage(shownIn);
+}
+
 // ---- the local store ----
 
 TEST(StoreAnswerTest, ParsesKindsAndDelays) {
@@ -250,9 +295,11 @@ protected:
         o.answer = hl::StoreAnswer{answer, 0};
         o.currency = std::move(currency);
         auto store = std::make_unique<hl::LocalStore>(o, hl::StoreSettings::Load());
-        store->onDidFinishTransaction = [this](const StoreTransaction* t) {
+        // Takes every delivery as the game does when it has stored the grant.
+        store->onDidFinishTransaction = [this, s = store.get()](const StoreTransaction* t) {
             delivered.push_back(t ? *t : StoreTransaction{});
             if (!t) delivered.back().error = "null";
+            if (t && finishDeliveries) s->FinishTransaction(*t);
         };
         store->onDidFinishRestoringPurchases = [this](const std::vector<StoreTransaction>* list, const std::string& e) {
             restored = list ? *list : std::vector<StoreTransaction>{};
@@ -261,6 +308,7 @@ protected:
         return store;
     }
     std::filesystem::path storeDir;
+    bool finishDeliveries = true;
     std::vector<StoreTransaction> delivered;
     std::vector<StoreTransaction> restored;
     std::string restoreError;
@@ -408,6 +456,131 @@ TEST_F(LocalStoreTest, ADamagedAccountFailsEveryPurchaseWithOneLine) {
     EXPECT_EQ(restoreError, "store unavailable");
     EXPECT_TRUE(restored.empty());
     EXPECT_TRUE(Logged("store account"));
+}
+
+TEST_F(LocalStoreTest, ASaleTheGameDidNotFinishIsDeliveredAgainAtTheNextLaunch) {
+    finishDeliveries = false;  // the game could not store what it paid
+    {
+        auto store = Make(hl::StoreAnswerKind::Buy);
+        store->Purchase("skylet.coin03");
+        store->Poll();
+        ASSERT_EQ(delivered.size(), 1u);
+    }
+    finishDeliveries = true;
+    delivered.clear();
+    auto store = Make(hl::StoreAnswerKind::Buy);
+    store->DeliverUnfinished();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].productIdentifier, "skylet.coin03");
+    EXPECT_TRUE(const_cast<hl::StoreAccount&>(store->account()).Unfinished().empty());
+}
+
+std::string FileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(LocalStoreTest, ATransactionWithAMissingValueClosesTheAccountWithOneLineAndLeavesTheFile) {
+    struct Case {
+        const char* name;
+        bool schemaSaysNotNull;  // then the integrity check finds the NULL; else the read does
+    };
+    for (const Case& c : {Case{"integrity check", true}, Case{"typed read", false}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(storeDir);
+        std::filesystem::create_directories(storeDir);
+        const std::filesystem::path file = storeDir / "store.sqlite";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE account(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+                               "INSERT INTO account VALUES('id', 'abcd1234'), ('locale', 'en_US'), ('currency', 'USD');"
+                               "CREATE TABLE transactions(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE NOT NULL,"
+                               " product TEXT, state INTEGER NOT NULL, verification INTEGER NOT NULL,"
+                               " error TEXT NOT NULL DEFAULT '', finished INTEGER NOT NULL DEFAULT 0);"
+                               "INSERT INTO transactions(id, product, state, verification) VALUES('abcd1234-1', NULL, 0, 1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        if (c.schemaSaysNotNull)
+            ASSERT_EQ(sqlite3_exec(db,
+                                   "PRAGMA writable_schema=ON;"
+                                   "UPDATE sqlite_master SET sql=replace(sql, 'product TEXT,', 'product TEXT NOT NULL,')"
+                                   " WHERE name='transactions';",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = FileBytes(file);
+        sink->lines.clear();
+        delivered.clear();
+        auto store = Make(hl::StoreAnswerKind::Buy);
+        EXPECT_FALSE(store->account().isOpen());
+        ASSERT_EQ(sink->lines.size(), 1u) << ::testing::PrintToString(sink->lines);
+        EXPECT_NE(sink->lines[0].find("is damaged"), std::string::npos) << sink->lines[0];
+        store->Purchase("skylet.coin03");
+        store->Poll();
+        ASSERT_EQ(delivered.size(), 1u);
+        EXPECT_EQ(delivered[0].state, StoreTransactionState::Failed);
+        EXPECT_FALSE(store->IsPurchased("skylet.noads"));
+        store.reset();
+        EXPECT_EQ(FileBytes(file), before);
+    }
+}
+
+// ---- a coin store that cannot be written ----
+
+// Coins bought while the player's data cannot be saved are never lost: the store keeps the sale
+// unfinished until a launch can store its coins, and no new purchase starts meanwhile.
+TEST_F(SpineTest, ACoinPackWhoseCoinsCannotBeStoredComesAgainUntilTheyAre) {
+    testsupport::SmallDisk disk(dir);
+    const std::filesystem::path storeDir = dir.string() + "-store";
+    hl::LocalStoreOptions o;
+    o.folder = storeDir;
+    o.answer = hl::StoreAnswer{hl::StoreAnswerKind::Buy, 0};
+    hl::LocalStore::Configure(o);
+    hl::LocalStore::Reset();
+    const auto unfinished = [&] {
+        hl::StoreAccount account;
+        return account.Open(storeDir, "en_US", "USD") ? account.Unfinished().size() : 99u;
+    };
+    {
+        // Paid for at an earlier launch that stopped before it could grant it.
+        hl::StoreAccount account;
+        ASSERT_TRUE(account.Open(storeDir, "en_US", "USD"));
+        ASSERT_TRUE(account.AddTransaction("skylet.coin03", StoreTransactionState::Purchased,
+                                           StoreVerificationState::Success, ""));
+    }
+    disk.Fill();
+    Launch();
+    ASSERT_TRUE(RunUntil(KSGameState::Home, 3.0));
+    RunFor(1.0);
+    EXPECT_EQ(data()->GetCurrCoin(), 0);
+    EXPECT_EQ(unfinished(), 1u);
+    ASSERT_TRUE(KSUIDialogPanel::Instance->isShown());
+    EXPECT_EQ(KSUIDialogPanel::Instance->titleText->GetText(),
+              hl::Localization::GetTerm(KSDataManager::strSaveProblemTitleTerm));
+    KSUIDialogPanel::Instance->Hide(true);
+    RunFor(0.5);
+    // No sheet, no sale: the player is told why instead.
+    KSIAPManager::Instance->BuyCounsumableItem(KSIAPManager::ProductID_Coin01);
+    KSIAPManager::Instance->BuyNoADs();
+    RunFor(0.5);
+    ASSERT_NE(hl::LocalStore::Active(), nullptr);
+    EXPECT_FALSE(hl::LocalStore::Active()->sheetOpen());
+    EXPECT_EQ(const_cast<hl::StoreAccount&>(hl::LocalStore::Active()->account()).Purchases().size(), 1u);
+    EXPECT_TRUE(KSUIDialogPanel::Instance->isShown());
+    Quit();
+    hl::LocalStore::Reset();
+
+    disk.Free();
+    Launch();
+    RunFor(1.0);
+    EXPECT_EQ(data()->GetCurrCoin(), 4000);
+    Quit();
+    hl::LocalStore::Reset();
+    EXPECT_EQ(unfinished(), 0u);
+    hl::LocalStore::Configure({});
+    std::error_code ec;
+    std::filesystem::remove_all(storeDir, ec);
 }
 
 // ---- kill test ----

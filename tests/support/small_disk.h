@@ -1,7 +1,7 @@
 #pragma once
 // A full or read-only disk for the data folder. As root: a small tmpfs mounted over the folder,
-// filled to the last byte or remounted read-only. Otherwise the stores are made to fail to open
-// through the platform layer, as the full disk would make them.
+// filled to the last byte or remounted read-only. Otherwise the stores are made to fail to open and
+// to write through the platform layer, as the full disk would make them.
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -24,6 +24,7 @@ public:
     ~SmallDisk() {
         Free();
         hl::storage::SimulateOpenFailure(false);
+        hl::storage::SimulateWriteFailure(false);
         if (real_) ::umount2(folder_.c_str(), MNT_DETACH);
     }
     SmallDisk(const SmallDisk&) = delete;
@@ -35,6 +36,7 @@ public:
     void Fill() {
         if (!real_) {
             hl::storage::SimulateOpenFailure(true);
+            hl::storage::SimulateWriteFailure(true);
             return;
         }
         int fd = ::open(Filler().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -49,10 +51,12 @@ public:
         std::error_code ec;
         std::filesystem::remove(Filler(), ec);
         hl::storage::SimulateOpenFailure(false);
+        hl::storage::SimulateWriteFailure(false);
     }
     void SetReadOnly(bool readOnly) {
         if (!real_) {
             hl::storage::SimulateOpenFailure(readOnly);
+            hl::storage::SimulateWriteFailure(readOnly);
             return;
         }
         ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), options_.c_str());
@@ -64,6 +68,17 @@ private:
     std::filesystem::path folder_;
     std::string options_;
     bool real_ = false;
+};
+
+// The disk fills while the stores are open: from here until destruction every write, delete and
+// commit of the stores fails with "database or disk is full", at a moment the test chooses. (A real
+// full disk lets some writes through into space the stores' logs already hold.)
+class FullDiskWrites {
+public:
+    FullDiskWrites() { hl::storage::SimulateWriteFailure(true); }
+    ~FullDiskWrites() { hl::storage::SimulateWriteFailure(false); }
+    FullDiskWrites(const FullDiskWrites&) = delete;
+    FullDiskWrites& operator=(const FullDiskWrites&) = delete;
 };
 
 }  // namespace testsupport

@@ -7,8 +7,11 @@
 #include "../data/memory_cloud_store.h"
 #include "../game/spine_fixture.h"
 #include "platform/engine/trace.h"
+#include "platform/localization.h"
 #include "platform/social_sdk.h"
 #include "services/ks_cloud_services_manager.h"
+#include "support/small_disk.h"
+#include "ui/ks_ui_common.h"
 #include "ui/ks_ui_container.h"
 #include "ui/screens/ks_ui_character_buy_confirm_panel.h"
 #include "ui/screens/ks_ui_character_panel.h"
@@ -235,6 +238,33 @@ TEST_F(CharacterScreen, BalanceThatFellShortWhileAskingBuysNothing) {
     EXPECT_FALSE(data()->BuyCharacter(CT::Pattern, "Pattern02", 200));
     EXPECT_FALSE(data()->BuyCharacter(CT::Pattern, "Pattern00", 0));
     EXPECT_EQ(data()->GetCurrCoin(), 100);
+}
+
+TEST_F(CharacterScreen, APurchaseTheSaveFileRefusesKeepsTheOldCharacterAndSaysWhy) {
+    Open();
+    data()->AddCoin(200, "test");
+    const std::string worn = data()->GetLastSelectedCharacterName();
+    Item("Pattern03")->OnClick();
+    RunFor(0.5);
+    {
+        testsupport::FullDiskWrites full;
+        KSUICharacterBuyConfirmPanel::Instance->contentContainer->buyConfirmYesBtn->OnClick();
+        RunFor(0.5);
+    }
+    EXPECT_FALSE(data()->IsCharacterPurchased("Pattern03"));
+    EXPECT_EQ(data()->GetCurrCoin(), 200);
+    EXPECT_EQ(data()->GetLastSelectedCharacterName(), worn);
+    EXPECT_NE(grid->selectedItemBtn, Item("Pattern03"));
+    EXPECT_TRUE(Item("Pattern03")->lockObj->activeSelf());
+    EXPECT_FALSE(KSUICharacterUnlockSharePanel::Instance->isShown());
+    EXPECT_FALSE(KSUICharacterBuyConfirmPanel::Instance->isShown());
+    auto& dialog = *KSUIDialogPanel::Instance;
+    ASSERT_TRUE(dialog.isShown());
+    EXPECT_EQ(dialog.titleText->GetText(), hl::Localization::GetTerm(KSDataManager::strSaveProblemTitleTerm));
+    EXPECT_TRUE(panel->isShown()) << "the character screen is back beneath the dialog";
+    dialog.OnClickClose();
+    RunFor(0.5);
+    EXPECT_EQ(Top(), panel);
 }
 
 TEST_F(CharacterScreen, ShareSheetWritesTheFilesAndComposersAreCoveredHeadless) {

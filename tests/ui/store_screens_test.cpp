@@ -10,8 +10,11 @@
 #include "platform/engine/ui.h"
 #include "platform/localization.h"
 #include "runtime/headless/script.h"
+#include "ui/ks_ui_common.h"
+#include "ui/ks_ui_container.h"
 #include "ui/ks_ui_navi.h"
 #include "ui/ks_ui_screen_block_btn.h"
+#include "ui/screens/ks_ui_home_panel.h"
 #include "ui/screens/ks_ui_result_lure.h"
 #include "ui/screens/ks_ui_result_panel.h"
 #include "ui/screens/ks_ui_settings_panel.h"
@@ -25,11 +28,12 @@ class SilentBilling : public hl::BillingService {
 public:
     void RequestProducts() override {}
     const hl::StoreProduct* GetProduct(std::string_view) const override { return nullptr; }
-    bool IsPurchased(std::string_view) const override { return false; }
+    bool IsPurchased(std::string_view id) const override { return noAdsOwned && id == KSIAPManager::ProductID_NoADs; }
     void Purchase(std::string_view id) override { purchases.emplace_back(id); }
     void RestorePurchases() override {}
     void DeliverUnfinished() override {}
     std::vector<std::string> purchases;
+    bool noAdsOwned = false;
 };
 
 class StoreScreensTest : public SpineTest {
@@ -133,6 +137,29 @@ TEST_F(StoreScreensTest, RemoveAdsScreenClosesByBackNavigationOnceBought) {
     EXPECT_FALSE(panel.isShown());
     EXPECT_TRUE(data()->HasBuyIAPNOADS());
     EXPECT_FALSE(KSUISettingsPanel::Instance->restorePurchasesBtnObj->activeSelf());
+}
+
+TEST_F(StoreScreensTest, AlreadyPurchasedStaysUpWhileTheRemoveAdsScreenGivesWayToHome) {
+    billing.noAdsOwned = true;  // bought on another data folder: the store knows, the save does not
+    RunFor(2.0);
+    Click("Main/UI/Home Panel/Menu/No Ads Btn");
+    RunFor(0.5);
+    auto& panel = *KSUIRemoveAdsPanel::Instance;
+    ASSERT_TRUE(panel.isShown());
+    Click("Main/UI/Remove Ads Panel/Buy Btn");
+    RunFor(1.0);
+    auto& dialog = *KSUIDialogPanel::Instance;
+    ASSERT_TRUE(dialog.isShown()) << "the dialog closed in the frame it opened";
+    EXPECT_EQ(dialog.titleText->GetText(), hl::Localization::GetTerm(KSIAPManager::strAlreadyPurchasedTerm));
+    EXPECT_EQ(dialog.messageText->GetText(), hl::Localization::GetTerm(KSIAPManager::strRemoveAdsTerm));
+    EXPECT_TRUE(billing.purchases.empty());
+    EXPECT_TRUE(data()->HasBuyIAPNOADS());
+    EXPECT_FALSE(panel.isShown());
+    EXPECT_TRUE(KSUIHomePanel::Instance->isShown());
+    dialog.OnClickClose();
+    RunFor(0.5);
+    EXPECT_EQ(KSUIContainer::Instance->GetLastShownScenePanel(), KSUIHomePanel::Instance);
+    EXPECT_EQ(KSUIContainer::Instance->GetShownScenePanelCount(), 1);
 }
 
 TEST_F(StoreScreensTest, SuddenRewardDrawsAnOfferAtEachOpeningAndTakesOneVideo) {

@@ -8,7 +8,7 @@ MORE_LANGUAGES = [
 MORE = {
     "IAP/Failed": ("Покупка не удалась", "Acquisto non riuscito"),
     "IAP/Unknown Issue": ("Что-то пошло не так. Попробуй ещё раз.", "Qualcosa è andato storto. Riprova."),
-    "IAP/Try Later": ("Магазин сейчас недоступен. Попробуй позже.", "Il negozio non è disponibile ora. Riprova più tardi."),
+    "IAP/Try Later": ("Покупка не прошла. Можно попробовать позже.", "L'acquisto non è andato a buon fine. Puoi riprovare più tardi."),
     "IAP/Already Purchased": ("Уже куплено", "Già acquistato"),
     "IAP/Remove Ads": ("Реклама уже отключена. Приятной игры!", "La pubblicità è già rimossa. Buon divertimento!"),
     "IAP/Restore Purchases": ("Восстановить покупки", "Ripristina acquisti"),

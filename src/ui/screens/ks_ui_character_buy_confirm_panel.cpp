@@ -81,7 +81,6 @@ void KSUICharacterBuyConfirmYesBtn::OnClick() {
         }
         return;
     }
-    if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundCharacterUnlock();
     if (KSUIContainer::Instance) KSUIContainer::Instance->HideLastShownScenePanel(true);
     if (ownedInCloud) {
         panel->UpdateItemCounts();
@@ -90,7 +89,14 @@ void KSUICharacterBuyConfirmYesBtn::OnClick() {
             KSUINaviCoinContainer::Instance->SetCoinCount(data->GetCurrCoin(), -characterPrice);
         SubmitUnlockAchievement(type, data->GetUnlockedCharacterCount(type));
         if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->BuyCharacter(name);
+    } else {
+        // Not bought (the save file refused it and the player has been told): the old character stays on.
+        // The dialog is on top now, so the character screen is brought back beneath it by name.
+        PlayClickWarning();
+        panel->Show();
+        return;
     }
+    if (KSSoundFXManager::Instance) KSSoundFXManager::Instance->PlaySoundCharacterUnlock();
     panel->AddPurchasedItemCountText();
     if (KSUICharacterScrollView::Instance) KSUICharacterScrollView::Instance->SetSelectedItem(btn);
     if (KSUICharacterUnlockSharePanel::Instance)

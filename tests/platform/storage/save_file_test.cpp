@@ -7,6 +7,7 @@
 
 #include "platform/local/storage/kv_store.h"
 #include "storage_fixture.h"
+#include "support/small_disk.h"
 
 namespace hl::storage_test {
 namespace {
@@ -296,6 +297,40 @@ TEST_F(SaveFileTest, AStoreThatCouldNotBeOpenedRefusesWritesUntilTheNextLaunch) 
     SaveFile::CloseAll();  // next launch
     EXPECT_EQ(SaveFile::ProblemCount(), 0);
     EXPECT_EQ(SaveFile::Load<std::int64_t>("bestScore", 0), 777);
+}
+
+// A disk that fills while the game runs: every failed write counts as a problem (the player is told),
+// commits included, but each store names the fault once until a write works again.
+TEST_F(SaveFileTest, WritesOnAFullDiskAreCountedEveryTimeAndLoggedOncePerFault) {
+    SaveFile::Save("bestScore", std::int64_t{1});
+    ObscuredPrefs::SetInt("coin", 10);
+    {
+        testsupport::FullDiskWrites full;
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_FALSE(SaveFile::Save("bestScore", std::int64_t{100 + i}));
+            ObscuredPrefs::SetInt("coin", 20 + i);
+        }
+        ObscuredPrefs::Batch batch;
+        EXPECT_FALSE(batch.SetInt("coin", 99).SetString("grant_reward_0", "{}").Commit());
+        EXPECT_FALSE(SaveFile::DeleteKey("bestScore"));
+        EXPECT_EQ(SaveFile::ProblemCount(), 42);
+        const auto lines = LinesAtLeast(spdlog::level::warn);
+        ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find("Save file SaveData: could not write \"bestScore\" (database or disk is full"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[1].find("not logged until one succeeds"), std::string::npos) << lines[1];
+    }
+    // Nothing was half written, and once there is room the stores work and a new fault is named again.
+    EXPECT_EQ(SaveFile::Load<std::int64_t>("bestScore", 0), 1);
+    EXPECT_EQ(ObscuredPrefs::GetInt("coin", 0), 10);
+    EXPECT_FALSE(ObscuredPrefs::HasKey("grant_reward_0"));
+    EXPECT_TRUE(SaveFile::Save("bestScore", std::int64_t{2}));
+    sink->lines.clear();
+    testsupport::FullDiskWrites fullAgain;
+    EXPECT_FALSE(SaveFile::Save("bestScore", std::int64_t{3}));
+    EXPECT_FALSE(SaveFile::Save("bestScore", std::int64_t{4}));
+    EXPECT_EQ(LinesAtLeast(spdlog::level::warn).size(), 1u);
 }
 
 TEST_F(SaveFileTest, ASecondDamagedFileGetsTheNextNameAndTakesItsLogAlong) {

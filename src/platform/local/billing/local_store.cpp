@@ -115,7 +115,9 @@ LocalStore::LocalStore(LocalStoreOptions options, StoreSettings settings)
     if (currency.empty()) currency = CurrencyOfLocale(locale);
     if (account_.Open(options_.folder, locale, currency)) {
         unfinished_ = account_.Unfinished();
-        LogInfo("Store account {} ({}, {}): {} unfinished transaction(s).", options_.folder.string(), account_.locale(),
+        // A damaged transaction found while reading closes the account (logged there).
+        if (account_.isOpen())
+            LogInfo("Store account {} ({}, {}): {} unfinished transaction(s).", options_.folder.string(), account_.locale(),
                 account_.currency(), unfinished_.size());
     }
 }
@@ -295,8 +297,11 @@ void LocalStore::Schedule(Pending pending, double delay) {
 void LocalStore::Deliver(const StoreTransaction& t) {
     HL_TRACE("purchase", {{"action", "delivered"}, {"product", t.productIdentifier}, {"state", std::string(ToString(t.state))},
                           {"verification", std::string(ToString(t.verificationState))}});
-    if (!onDidFinishTransaction) return;  // stays unfinished until someone takes it
-    onDidFinishTransaction(&t);
+    // Unfinished until the game says it has stored the grant: a grant that failed comes again.
+    if (onDidFinishTransaction) onDidFinishTransaction(&t);
+}
+
+void LocalStore::FinishTransaction(const StoreTransaction& t) {
     if (!t.transactionId.empty() && account_.MarkFinished(t.transactionId))
         HL_TRACE("purchase", {{"action", "finished"}, {"product", t.productIdentifier}});
 }

@@ -10,8 +10,8 @@
 //   The runtimes draw it above everything (DrawSheet). Scripts press its buttons by clicking
 //   "Store/Buy Btn" and "Store/Cancel Btn", or send the back key.
 // - A sale (the sheet's Buy, or an injected answer that sells) is kept in the account, then delivered
-//   after the answer's delay, and finished when the game's handler returns. Answers with nothing to
-//   grant (cancelled, failed, refunded, verification failed) are delivered once and not kept.
+//   after the answer's delay, and finished when the game calls FinishTransaction. Answers with
+//   nothing to grant (cancelled, failed, refunded, verification failed) are delivered once and not kept.
 // - Unfinished transactions of an earlier launch wait for DeliverUnfinished.
 // - The local store always answers: a closed account or an unknown product fails the purchase.
 #include <filesystem>
@@ -61,6 +61,7 @@ public:
     void Purchase(std::string_view productId) override;
     void RestorePurchases() override;
     void DeliverUnfinished() override;
+    void FinishTransaction(const StoreTransaction& transaction) override;
     void Poll() override;
 
     bool InterceptInputEvent(const InputEvent& event) override;

@@ -50,6 +50,29 @@ bool StoreAccount::Exec(const char* sql) {
     return true;
 }
 
+bool StoreAccount::QuickCheck() {
+    // The check answers with rows: a single "ok", or one row per fault it found.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
+    std::string fault;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        const std::string_view row = text ? reinterpret_cast<const char*>(text) : "no answer";
+        if (row != "ok" && fault.empty()) fault = row;
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_OK && fault.empty()) fault = sqlite3_errmsg(db_);
+    sqlite3_finalize(st);
+    if (fault.empty()) return true;
+    LogDamage(fault);
+    return false;
+}
+
+void StoreAccount::LogDamage(std::string_view what) {
+    LogError("The store account {} is damaged ({}); it is left as it is and the store is closed for this launch.",
+             path_.string(), what);
+}
+
 bool StoreAccount::Open(const std::filesystem::path& folder, const std::string& locale, const std::string& currency) {
     Close();
     std::error_code ec;
@@ -68,7 +91,7 @@ bool StoreAccount::Open(const std::filesystem::path& folder, const std::string& 
     }
     sqlite3_busy_timeout(db_, 2000);
     // A damaged file stays as it is for a look later; the game carries on without the store.
-    if (!Exec("PRAGMA synchronous=FULL;") || !Exec("PRAGMA quick_check;") || !Exec(Schema)) {
+    if (!Exec("PRAGMA synchronous=FULL;") || !QuickCheck() || !Exec(Schema)) {
         Close();
         return false;
     }
@@ -181,12 +204,27 @@ std::vector<StoredTransaction> StoreAccount::Select(const char* where) {
                             where + " ORDER BY seq";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        int rc = SQLITE_OK;
+        std::string damage;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            // Each column must hold the type the schema gives it; anything else is damage, not data.
+            const auto text = [&](int column, std::string& into) {
+                if (sqlite3_column_type(st, column) != SQLITE_TEXT) return false;
+                into = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+                return true;
+            };
+            const auto integer = [&](int column, int& into) {
+                if (sqlite3_column_type(st, column) != SQLITE_INTEGER) return false;
+                into = sqlite3_column_int(st, column);
+                return true;
+            };
             StoredTransaction t;
-            t.id = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            t.product = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            const int state = sqlite3_column_int(st, 2);
-            const int verification = sqlite3_column_int(st, 3);
+            int state = 0, verification = 0, finished = 0;
+            if (!text(0, t.id) || !text(1, t.product) || !integer(2, state) || !integer(3, verification) ||
+                !text(4, t.error) || !integer(5, finished)) {
+                damage = "a transaction has a missing or wrongly typed value";
+                break;
+            }
             if (state < 0 || state > static_cast<int>(StoreTransactionState::Refunded) || verification < 0 ||
                 verification > static_cast<int>(StoreVerificationState::Failed)) {
                 LogWarning("The store account's transaction {} has an unknown state; it is left out.", t.id);
@@ -194,9 +232,15 @@ std::vector<StoredTransaction> StoreAccount::Select(const char* where) {
             }
             t.state = static_cast<StoreTransactionState>(state);
             t.verification = static_cast<StoreVerificationState>(verification);
-            if (const unsigned char* e = sqlite3_column_text(st, 4)) t.error = reinterpret_cast<const char*>(e);
-            t.finished = sqlite3_column_int(st, 5) != 0;
+            t.finished = finished != 0;
             out.push_back(std::move(t));
+        }
+        if (damage.empty() && rc != SQLITE_DONE) damage = sqlite3_errmsg(db_);
+        if (!damage.empty()) {
+            sqlite3_finalize(st);
+            LogDamage(damage);
+            Close();
+            return {};
         }
     } else {
         LogError("The store account {} cannot be read ({}).", path_.string(), sqlite3_errmsg(db_));

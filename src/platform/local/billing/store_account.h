@@ -4,12 +4,14 @@
 //
 // It keeps the account's region (locale and currency, fixed when the account is made) and every
 // transaction with its state and whether the game has finished it. Each write is durable when the
-// call returns. A file that cannot be opened or is damaged leaves the account closed for the launch
+// call returns. A file that cannot be opened or is damaged (a fault the integrity check reports, or a
+// transaction whose values are missing or of the wrong type) leaves the account closed for the launch
 // (one error line; the file is left as it is), and the store then fails every purchase.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/native_services.h"
@@ -55,6 +57,8 @@ public:
 
 private:
     bool Exec(const char* sql);
+    bool QuickCheck();
+    void LogDamage(std::string_view what);
     std::string Value(const char* key);
     bool SetValue(const char* key, const std::string& value);
     std::vector<StoredTransaction> Select(const char* where);

@@ -78,10 +78,16 @@ bool& OpenFailureSimulated() {
     return on;
 }
 
+bool& WriteFailureSimulated() {
+    static bool on = false;
+    return on;
+}
+
 }  // namespace
 
 int StoreProblems() { return ProblemCount(); }
 void SimulateOpenFailure(bool on) { OpenFailureSimulated() = on; }
+void SimulateWriteFailure(bool on) { WriteFailureSimulated() = on; }
 void CountStoreProblem() { ++ProblemCount(); }
 void ResetStoreProblems() { ProblemCount() = 0; }
 
@@ -107,9 +113,24 @@ bool KvStore::IsDamageCode(int rc) const {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
-void KvStore::LogFailure(std::string_view what, int rc) {
-    spdlog::error("{}: could not {} ({}: {}).", displayName_, what, sqlite3_errstr(rc),
-                  db_ != nullptr ? sqlite3_errmsg(db_) : "no database");
+void KvStore::WriteFailed(std::string_view what, int rc) {
+    CountStoreProblem();
+    // A full disk fails every write that follows: the first names the fault, the rest are counted only.
+    if (writeFaultLogged_) return;
+    writeFaultLogged_ = true;
+    spdlog::error("{}: could not {} ({}: {}); further failed writes are not logged until one succeeds.", displayName_,
+                  what, sqlite3_errstr(rc), db_ != nullptr ? sqlite3_errmsg(db_) : "no database");
+}
+
+void KvStore::WriteSucceeded() {
+    if (!writeFaultLogged_) return;
+    writeFaultLogged_ = false;
+    spdlog::info("{}: writes succeed again.", displayName_);
+}
+
+int KvStore::Step(sqlite3_stmt* statement) {
+    if (WriteFailureSimulated()) return SQLITE_FULL;
+    return sqlite3_step(statement);
 }
 
 bool KvStore::CreateFresh(std::string& why) {
@@ -311,17 +332,19 @@ bool KvStore::Put(std::string_view key, int kind, Bind bind, std::int64_t i, dou
                 sqlite3_bind_blob(upsert_, 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
                 break;
         }
-        int rc = sqlite3_step(upsert_);
+        int rc = Step(upsert_);
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
-        if (rc == SQLITE_DONE) return true;
+        if (rc == SQLITE_DONE) {
+            if (!inTransaction_) WriteSucceeded();
+            return true;
+        }
         // Inside a transaction the other writes would be lost with the file: fail the whole step.
         if (IsDamageCode(rc) && attempt == 0 && !inTransaction_) {
             MoveAside(sqlite3_errstr(rc));
             continue;
         }
-        LogFailure(fmt::format("write \"{}\"", key), rc);
-        CountStoreProblem();
+        WriteFailed(fmt::format("write \"{}\"", key), rc);
         return false;
     }
     return false;
@@ -399,31 +422,35 @@ bool KvStore::Erase(std::string_view key) {
     EndSharedRead();
     if (!EnsureOpen()) return false;
     sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    int rc = sqlite3_step(erase_);
+    int rc = Step(erase_);
     sqlite3_reset(erase_);
     sqlite3_clear_bindings(erase_);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        if (!inTransaction_) WriteSucceeded();
+        return true;
+    }
     if (IsDamageCode(rc)) {
         MoveAside(sqlite3_errstr(rc));
         return true;  // the fresh store has no such key
     }
-    LogFailure(fmt::format("delete \"{}\"", key), rc);
-    CountStoreProblem();
+    WriteFailed(fmt::format("delete \"{}\"", key), rc);
     return false;
 }
 
 bool KvStore::EraseAll() {
     EndSharedRead();
     if (!EnsureOpen()) return false;
-    int rc = sqlite3_step(eraseAll_);
+    int rc = Step(eraseAll_);
     sqlite3_reset(eraseAll_);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        WriteSucceeded();
+        return true;
+    }
     if (IsDamageCode(rc)) {
         MoveAside(sqlite3_errstr(rc));
         return true;
     }
-    LogFailure("delete every key", rc);
-    CountStoreProblem();
+    WriteFailed("delete every key", rc);
     return false;
 }
 
@@ -446,16 +473,20 @@ bool KvStore::Atomically(const std::function<bool()>& body) {
     if (!EnsureOpen()) return false;
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        LogFailure("begin a transaction", rc);
+        WriteFailed("begin a transaction", rc);
         return false;
     }
     inTransaction_ = true;
     const bool ok = body();
     inTransaction_ = false;
     if (ok) {
-        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) return true;
-        LogFailure("commit a transaction", rc);
+        // A full disk often lets the writes into the page cache and fails only here.
+        rc = WriteFailureSimulated() ? SQLITE_FULL : sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            WriteSucceeded();
+            return true;
+        }
+        WriteFailed("commit a transaction", rc);
     }
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;

@@ -73,7 +73,10 @@ private:
     bool Prepare();
     void MoveAside(std::string_view why);
     bool IsDamageCode(int rc) const;
-    void LogFailure(std::string_view what, int rc);
+    // A write, delete or commit that failed: counted always, logged once until a write succeeds again.
+    void WriteFailed(std::string_view what, int rc);
+    void WriteSucceeded();
+    int Step(sqlite3_stmt* statement);
     // After a failed open or read: closed for the session, one log line.
     void MarkUnavailable(std::string_view what, std::string_view why);
     // A step that failed but was neither damage nor a read: logged and counted.
@@ -89,6 +92,7 @@ private:
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseAll_ = nullptr;
     bool unavailable_ = false;
+    bool writeFaultLogged_ = false;
     std::vector<std::string> nullKeysLogged_;
     bool inTransaction_ = false;
     bool inSharedRead_ = false;
@@ -103,5 +107,8 @@ void ResetStoreProblems();
 // For tests that cannot fill a disk (no root for a small tmpfs): every open then fails as a
 // full disk would make it fail.
 void SimulateOpenFailure(bool on);
+// Likewise for a disk that fills while the stores are open: every write, delete and commit fails as
+// a full disk makes it fail.
+void SimulateWriteFailure(bool on);
 
 }  // namespace hl::storage

@@ -313,6 +313,11 @@ void ObscuredPrefs::DeleteAll() {
 
 void ObscuredPrefs::Save() {}
 
+bool ObscuredPrefs::IsClosed() {
+    storage::KvStore* store = storage::ObscuredStore();
+    return store == nullptr || store->unavailable();
+}
+
 ObscuredPrefs::Batch& ObscuredPrefs::Batch::SetInt(std::string_view key, int value) {
     ops_.push_back({Op::Kind::Int, std::string(key), value, {}});
     return *this;

@@ -188,6 +188,11 @@ const std::filesystem::path& SaveFile::DataDirectory() { return TheStores().dire
 
 int SaveFile::ProblemCount() { return storage::StoreProblems(); }
 
+bool SaveFile::IsClosed(std::string_view file) {
+    storage::KvStore* store = storage::SaveFileStore(file);
+    return store == nullptr || store->unavailable();
+}
+
 void SaveFile::CloseAll() {
     storage::ResetStoreProblems();
     Stores& s = TheStores();

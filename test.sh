@@ -2,7 +2,7 @@
 # Builds Hop Lark with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-scripts/setup.sh
+scripts/setup.sh --tests
 build=build/test
 jobs="${HOPLARK_JOBS:-$(nproc)}"  # helpers sharing a machine set fewer
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOPLARK_SANITIZE=ON -DHOPLARK_TESTS=ON

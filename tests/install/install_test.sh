@@ -56,9 +56,10 @@ check_layout() {
   grep -q 'SIL OPEN FONT LICENSE' "$root/share/doc/hoplark/copyright" || fail "$name: the copyright lacks the Noto licence"
   zcat "$root/share/doc/hoplark/changelog.gz" | head -n 1 | grep -q '^hoplark (' || fail "$name: no changelog"
   # Nothing installed names a folder of the machine that built it. A sanitized build (./test.sh's) keeps the
-  # source files' names in the sanitizers' reports, which gcc 12 does not map: only those are let through.
+  # source files' names in the sanitizers' reports, which gcc 12 does not map: only those are let through
+  # (strings may glue a stray character before one).
   local allowed='^$'
-  [ "$(cached HOPLARK_SANITIZE)" = "ON" ] && allowed="^$source_dir/(src|tests|tools)/[^ ]*\.(cpp|h)\$"
+  [ "$(cached HOPLARK_SANITIZE)" = "ON" ] && allowed="$source_dir/(src|tests|tools)/[^ ]*\.(cpp|h)\$"
   for file in "$root/$bindir/hoplark" $(find "$root" -name '*.so'); do
     if strings -a "$file" | grep -F -e "$source_dir" -e "$build_dir" | grep -Ev "$allowed" | head -n 3 \
          >"$work/$name-paths.txt" && [ -s "$work/$name-paths.txt" ]; then

@@ -113,7 +113,7 @@ dpkg-deb -e "$deb" "$work/control"
 for script in postinst postrm; do
   test ! -e "$work/control/$script" || fail "the package has a $script ($(cat "$work/control/$script"))"
 done
-# lintian: no error. The warnings it may give are listed (and why they stay) in the README.
+# lintian: no error; its warnings are printed (the README says which ones a layout keeps and why).
 lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 ||
   { cat "$work/lintian.txt" >&2; fail "lintian reports errors"; }
 sed -n 's/^W: /lintian warning: /p' "$work/lintian.txt"

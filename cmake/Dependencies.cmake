@@ -1,4 +1,5 @@
-# Every outside library the game builds on, in one place. Debian package names are in scripts/packages.txt.
+# Every outside library the game builds on, in one place. Debian package names are in scripts/packages.txt
+# (the tests' own in scripts/packages-test.txt).
 find_package(SDL2 2.26 REQUIRED CONFIG)
 find_package(SDL2_mixer 2.6 REQUIRED CONFIG)
 find_package(box2d 2.4 REQUIRED CONFIG)

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs (when root), or prints the exact line to run.
+#   scripts/setup.sh           what building and playing need (packages.txt)
+#   scripts/setup.sh --tests   that and what the tests need (packages-test.txt)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+lists=("$here/packages.txt")
+if [ "${1:-}" = "--tests" ]; then lists+=("$here/packages-test.txt"); fi
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*#' | sed '/^\s*$/d')
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")

@@ -38,6 +38,7 @@ std::optional<RunOptions> ParseCommandLine(int argc, char** argv, std::string& m
     auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames (default: no limit)");
     auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds (default: 30 headless, none in a window)");
     app.add_flag("--autoplay", o.autoplay, "A simple built-in player plays (default: off)");
+    app.add_flag("--verbose", o.verbose, "Show every log line on the console (default: warnings and errors only)");
     auto* autoplayRunsOpt = app.add_option("--autoplay-runs", autoplayRuns,
                                            "With --autoplay: quit after the built-in player's Nth run (default: plays on)");
     bool balance = false;  // main hands --balance to the report before this parser; here for --help

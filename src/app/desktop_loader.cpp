@@ -18,16 +18,15 @@ struct Loaded {
     bool tried = false;
 };
 
-// The installed copy first, as for the resources; the build's own only for a program in the build tree.
+// The installed copy first, as for the resources; the build's own (beside the program) only for a program
+// in the build tree.
 std::string ModuleFile() {
-    const std::filesystem::path exe(ExecutablePath());
-    if (!exe.empty()) {
-        const std::filesystem::path installed = (exe.parent_path() / HOPLARK_INSTALLED_DESKTOP).lexically_normal();
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(installed, ec) || !IsInsideDirectory(exe.string(), HOPLARK_BUILD_TREE))
-            return installed.string();
-    }
-    return HOPLARK_BUILD_DESKTOP;
+    const std::string self = ExecutablePath();
+    const std::filesystem::path exe(self);
+    const std::filesystem::path installed = (exe.parent_path() / HOPLARK_INSTALLED_DESKTOP).lexically_normal();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(installed, ec) || !BuildTreeResources(self)) return installed.string();
+    return (exe.parent_path() / "hoplark-desktop.so").string();
 }
 
 Loaded& Module() {

@@ -1,7 +1,7 @@
 #pragma once
 // The window runtime, loaded from its module on first use: a headless run that takes no screenshot
 // never loads it. The module sits beside an installed program (HOPLARK_INSTALLED_DESKTOP, relative to
-// the executable) or, for a program in the build tree, where the build put it.
+// the executable) or, for a program in the build tree, in the program's own folder.
 #include <string>
 #include <vector>
 

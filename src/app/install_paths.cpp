@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -27,6 +28,14 @@ fs::path Resolved(const std::string& path) {
 
 }  // namespace
 
+std::optional<std::string> BuildTreeResources(const std::string& executable) {
+    if (executable.empty()) return std::nullopt;
+    std::ifstream marker(fs::path(executable).parent_path() / BuildTreeMarker);
+    std::string line;
+    if (!marker || !std::getline(marker, line) || line.empty()) return std::nullopt;
+    return line;
+}
+
 bool IsInsideDirectory(const std::string& file, const std::string& dir) {
     const fs::path a = Resolved(file), b = Resolved(dir);
     if (a.empty() || b.empty()) return false;
@@ -47,19 +56,15 @@ std::optional<std::string> FindResourceRoot(const std::string& requested, const 
         error = "hoplark: " + requested + " is not a resource folder (it has no Scenes folder)";
         return std::nullopt;
     }
-    const fs::path exe(executable);
-    if (!executable.empty()) {
-        const fs::path installed = (exe.parent_path() / HOPLARK_INSTALLED_RESOURCES).lexically_normal();
-        if (LooksLikeResources(installed)) return installed.string();
-        if (IsInsideDirectory(executable, HOPLARK_BUILD_TREE) && LooksLikeResources(HOPLARK_RESOURCE_DIR))
-            return HOPLARK_RESOURCE_DIR;
-        error = "hoplark: cannot find the game's resources in " + installed.string() +
-                "; reinstall the game or pass --resources DIR";
+    if (executable.empty()) {
+        error = "hoplark: cannot tell where the program runs from; pass --resources DIR";
         return std::nullopt;
     }
-    // No way to know where we run from: the build tree's copy is the only guess left.
-    if (LooksLikeResources(HOPLARK_RESOURCE_DIR)) return HOPLARK_RESOURCE_DIR;
-    error = "hoplark: cannot find the game's resources; pass --resources DIR";
+    const fs::path installed = (fs::path(executable).parent_path() / HOPLARK_INSTALLED_RESOURCES).lexically_normal();
+    if (LooksLikeResources(installed)) return installed.string();
+    if (auto source = BuildTreeResources(executable); source && LooksLikeResources(*source)) return source;
+    error = "hoplark: cannot find the game's resources in " + installed.string() +
+            "; reinstall the game or pass --resources DIR";
     return std::nullopt;
 }
 

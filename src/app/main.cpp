@@ -21,6 +21,7 @@
 #include "platform/engine.h"
 #include "platform/data_folder_lock.h"
 #include "platform/game_service.h"
+#include "platform/engine/console_log.h"
 #include "platform/engine/ui.h"
 #include "platform/local/billing/local_store.h"
 #include "platform/local/cloud/shared_cloud.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message.c_str());
         return exitCode;
     }
+    if (!options->verbose) hl::SetConsoleLevel(hl::LogLevel::Warning);
     // From here every reader (saves, cloud player, server files, keys, window) gets these folders.
     hl::ChooseUserFolder(hl::UserFolder::Data, options->dataDir);
     hl::ChooseUserFolder(hl::UserFolder::Config, options->configDir);

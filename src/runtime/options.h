@@ -27,6 +27,7 @@ struct RunOptions {
     std::optional<std::int64_t> frames;  // stop after this many frames
     std::optional<double> seconds;       // stop after this much unscaled time
     bool autoplay = false;
+    bool verbose = false;                // the console shows info lines too, not only warnings and errors
     std::optional<int> autoplayRuns;     // with autoplay: quit once the built-in player has played this many runs
     int windowWidth = 540;
     int windowHeight = 960;

@@ -7,6 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/core/engine_impl.h"
+#include "platform/engine/console_log.h"
 
 namespace hl {
 
@@ -46,6 +47,14 @@ void LogMessage(LogLevel level, std::string_view text) {
         case LogLevel::Warning: spdlog::warn("{}", text); break;
         case LogLevel::Error: spdlog::error("{}", text); break;
     }
+}
+
+void SetConsoleLevel(LogLevel lowest) {
+    const auto level = lowest == LogLevel::Info      ? spdlog::level::info
+                       : lowest == LogLevel::Warning ? spdlog::level::warn
+                                                     : spdlog::level::err;
+    // The console is the logger's own first sink; the trace's sink filters for itself.
+    if (auto& sinks = spdlog::default_logger()->sinks(); !sinks.empty()) sinks.front()->set_level(level);
 }
 
 bool Trace::enabled() { return TheTrace().open; }

@@ -41,7 +41,7 @@ struct FolderListing {
 };
 
 struct ResourceState {
-    std::string root = HOPLARK_RESOURCE_DIR;
+    std::string root;  // set by the program from where it finds its resources
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
     const FolderListing* listing = nullptr;  // set while LoadAll loads a folder's files

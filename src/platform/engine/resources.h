@@ -139,7 +139,7 @@ public:
 
 class Resources {
 public:
-    // Root folder of the resources; defaults to the build's resources/ folder.
+    // Root folder of the resources; the program sets it before loading anything.
     static void SetRoot(std::string root);
     static const std::string& root();
     // Absolute file for a resource path and extension ("Audio/FX/Coin 2", ".wav"). Paths stay under the root:

@@ -90,6 +90,15 @@ TEST_F(GameProcess, TheLargestSeedAndFrameCountAreStillAccepted) {
     EXPECT_NE(testsupport::GameProcess::Read(dir / "trace.jsonl").find("\"seed\":18446744073709551615"), std::string::npos);
 }
 
+TEST_F(GameProcess, AnUnknownLanguageIsOneWarning) {
+    const testsupport::Finished o = Run({"--data-dir", (dir / "data").string(), "--frames", "0", "--lang", "Klingon"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    const std::string all = o.out + o.err;
+    std::size_t lines = 0;
+    for (std::size_t at = all.find("Klingon"); at != std::string::npos; at = all.find("Klingon", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << all;
+}
+
 struct Damage {
     const char* file;  // under the resource folder
     const char* from;  // replaced text, or "" to replace the whole file

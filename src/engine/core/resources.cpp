@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <utility>
@@ -42,6 +43,7 @@ struct FolderListing {
 
 struct ResourceState {
     std::string root = HOPLARK_RESOURCE_DIR;
+    std::optional<fs::path> realRoot;  // the root with every link resolved, found on first use
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
     const FolderListing* listing = nullptr;  // set while LoadAll loads a folder's files
@@ -263,6 +265,19 @@ std::string JoinUnder(const std::string& root, std::string relative) {
     if (root.empty()) return relative;
     return root.back() == '/' ? root + relative : root + '/' + relative;
 }
+
+// A link inside the folder may point anywhere: what counts is where the file really is.
+bool ResolvesInsideRoot(const std::string& file) {
+    ResourceState& s = State();
+    std::error_code ec;
+    if (!s.realRoot) s.realRoot = fs::canonical(s.root.empty() ? "." : s.root, ec);
+    const fs::path real = fs::canonical(file, ec);
+    if (ec || s.realRoot->empty()) return false;
+    const auto [rootEnd, fileAt] = std::mismatch(s.realRoot->begin(), s.realRoot->end(), real.begin(), real.end());
+    if (rootEnd == s.realRoot->end()) return true;
+    LogError("The resource file {} is a link to {}, outside the resource folder; refused.", file, real.string());
+    return false;
+}
 }  // namespace
 
 bool Texture2D::LoadPixels() const {
@@ -345,12 +360,18 @@ std::shared_ptr<Mesh> Mesh::Quad() {
     return m;
 }
 
-void Resources::SetRoot(std::string root) { State().root = std::move(root); }
+void Resources::SetRoot(std::string root) {
+    State().root = std::move(root);
+    State().realRoot.reset();
+}
 const std::string& Resources::root() { return State().root; }
 
 std::string Resources::FilePath(std::string_view path, std::string_view extension) {
     if (!StaysInsideRoot(path)) return {};
-    return JoinUnder(State().root, NormalisePath(path) + std::string(extension));
+    std::string file = JoinUnder(State().root, NormalisePath(path) + std::string(extension));
+    std::error_code ec;
+    if (fs::exists(file, ec) && !ResolvesInsideRoot(file)) return {};
+    return file;
 }
 
 void Resources::RegisterLoader(std::type_index kind, std::vector<std::string> extensions, Loader loader) {
@@ -372,8 +393,9 @@ std::shared_ptr<Asset> Resources::LoadAny(std::type_index kind, std::string_view
         return nullptr;
     }
     for (const std::string& ext : lit->second.extensions) {
-        const std::string file = FilePath(path, ext);
+        const std::string file = JoinUnder(s.root, path + ext);
         if (!FileExists(file, true)) continue;
+        if (!ResolvesInsideRoot(file)) return nullptr;
         std::shared_ptr<Asset> asset;
         try {
             asset = lit->second.loader(file);

@@ -812,6 +812,15 @@ TEST_P(UiScreensLayout, EveryScreenDrawsEveryTextAndNothingOverlaps) {
         Script(std::string("click Main/UI/") + open);
         RunFor(0.6);
         ExpectShownTextsDraw(open);
+        if (std::string(open) == "Home Panel/Menu/Character Btn") {
+            // The item grid keeps the same margin on both sides of the list.
+            const hl::Rect list = RectOf("Character Panel/Scroll View/Viewport");
+            const std::string cells = "Character Panel/Scroll View/Viewport/Content/Character Item Btn ";
+            const hl::Rect first = RectOf(cells + "1"), last = RectOf(cells + "4");
+            EXPECT_NEAR(first.x - list.x, list.x + list.width - (last.x + last.width), 1.0f)
+                << "the character grid is off centre";
+            EXPECT_GE(first.x, list.x - 0.5f);
+        }
         Script("key back");
         RunFor(0.6);
     }

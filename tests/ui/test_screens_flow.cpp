@@ -801,6 +801,8 @@ TEST_P(UiScreensLayout, EveryScreenDrawsEveryTextAndNothingOverlaps) {
     Script("click Main/UI/Settings Panel/Window/Rows/Language Btn");
     RunFor(0.5);
     ExpectShownTextsDraw("language");
+    EXPECT_EQ(KSUINaviContainer::Instance->leftBtnShowTargetType, KSUINaviContainer::ButtonShowTargetType::Back)
+        << "the language list shows the gear in place of the back arrow";
     Script("key back");
     RunFor(0.5);
     Script("key back");

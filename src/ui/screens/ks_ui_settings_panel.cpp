@@ -308,7 +308,7 @@ void KSUISettingsPanel::OnFinishHide() {
     // Settings handed over to the language panel: the run stays paused behind it.
     const bool languageShown = KSUILanguagePanel::Instance && KSUILanguagePanel::Instance->isShown();
     if (KSGameManager::Instance && !languageShown) KSGameManager::Instance->ResumePlayState();
-    if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->ShowSettingsBtn();
+    if (KSUINaviContainer::Instance && !languageShown) KSUINaviContainer::Instance->ShowSettingsBtn();
 }
 
 HL_REGISTER_COMPONENT(KSUISettingsPanel);

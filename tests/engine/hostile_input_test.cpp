@@ -131,9 +131,15 @@ class SceneSandbox : public ::testing::Test {
 protected:
     void UseScenes(const fs::path& scenes) {
         root = MakeTempDir("hoplark-scenes");
+        // Hard links: the game refuses symbolic links that lead out of its folder.
+        const auto linkTree = [](const fs::path& from, const fs::path& to) {
+            std::error_code ec;
+            fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+            if (ec) fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        };
         for (const auto& entry : fs::directory_iterator(HOPLARK_RESOURCE_DIR))
-            if (entry.path().filename() != "Scenes") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
-        fs::create_directory_symlink(scenes, root / "Scenes");
+            if (entry.path().filename() != "Scenes") linkTree(entry.path(), root / entry.path().filename());
+        linkTree(scenes, root / "Scenes");
         data = root / "data";
         fs::create_directories(data);
         Resources::SetRoot(root.string());

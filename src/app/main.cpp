@@ -215,9 +215,8 @@ int main(int argc, char** argv) {
         if (auto* shared = dynamic_cast<hl::gameservice::RedisGameService*>(&hl::GameServices::Current()))
             verified = verify::VerifiedReports::Attach(*shared);
         recorder.Attach();
-        // --lang wins over the language stored by an earlier launch.
-        if (o.language && !hl::Localization::SetCurrentLanguage(*o.language))
-            hl::LogWarning("Unknown language \"{}\"; keeping {}.", *o.language, hl::Localization::currentLanguage());
+        // --lang wins over the language stored by an earlier launch; an unknown name is logged where it is refused.
+        if (o.language) hl::Localization::SetCurrentLanguage(*o.language);
     };
     if (options->autoplay) hooks.beforeFrame = [&autoplay] { autoplay.BeforeFrame(); };
     if (!options->headless) {

@@ -191,8 +191,13 @@ void KSGameServiceManager::SubmitAchievementPatternUnlock(int unlockCount) {
     SubmitIncrementalAchievement(achievementIDCharacterPattern, unlockCount / PatternCount * 100.0);
 }
 
-// The monster achievement is kept but not reported: the monster set has no fixed size to count against.
-void KSGameServiceManager::SubmitAchievementMonsterUnlock(int) {}
+// Counted against the monsters the catalogue holds; with no catalogue loaded there is nothing to count against.
+void KSGameServiceManager::SubmitAchievementMonsterUnlock(int unlockCount) {
+    const KSDataManager* data = KSDataManager::Instance;
+    const int total = data ? data->totalCharacterMonsterCount() : 0;
+    if (total <= 0) return;
+    SubmitIncrementalAchievement(achievementIDCharacterMonster, static_cast<double>(unlockCount) / total * 100.0);
+}
 
 void KSGameServiceManager::SubmitAchievementFlagUnlock(int unlockCount) {
     SubmitIncrementalAchievement(achievementIDCharacterFlag, unlockCount / FlagCount * 100.0);

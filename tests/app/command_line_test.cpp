@@ -90,6 +90,15 @@ TEST_F(GameProcess, TheLargestSeedAndFrameCountAreStillAccepted) {
     EXPECT_NE(testsupport::GameProcess::Read(dir / "trace.jsonl").find("\"seed\":18446744073709551615"), std::string::npos);
 }
 
+TEST_F(GameProcess, AnUnknownLanguageIsOneWarning) {
+    const testsupport::Finished o = Run({"--data-dir", (dir / "data").string(), "--frames", "0", "--lang", "Klingon"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    const std::string all = o.out + o.err;
+    std::size_t lines = 0;
+    for (std::size_t at = all.find("Klingon"); at != std::string::npos; at = all.find("Klingon", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << all;
+}
+
 struct Damage {
     const char* file;  // under the resource folder
     const char* from;  // replaced text, or "" to replace the whole file
@@ -100,26 +109,16 @@ struct Damage {
 class DamagedResources : public GameProcess, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedResources, EndTheLaunchWithExitOne) {
+    // The game's files hard-linked (it refuses symbolic links that lead out of its folder); the damaged file
+    // becomes a copy of its own, so the game's resources stay untouched.
     const fs::path root = dir / "resources";
-    fs::create_directories(root);
-    for (const auto& entry : fs::directory_iterator(HOPLARK_RESOURCE_DIR))
-        fs::create_directory_symlink(entry.path(), root / entry.path().filename());
-    // Folders down to the damaged file become real ones, the file a copy: the game's own resources stay untouched.
-    const fs::path damaged = root / GetParam().file;
-    fs::path at = root;
-    for (const fs::path& step : fs::path(GetParam().file)) {
-        at /= step;
-        if (!fs::is_symlink(at)) continue;
-        const fs::path original = fs::read_symlink(at);
-        fs::remove(at);
-        if (at == damaged) {
-            fs::copy_file(original, at);
-            break;
-        }
-        fs::create_directory(at);
-        for (const auto& entry : fs::directory_iterator(original))
-            fs::create_symlink(entry.path(), at / entry.path().filename());
+    if (std::error_code ec; fs::copy(HOPLARK_RESOURCE_DIR, root, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec), ec) {
+        fs::remove_all(root);
+        fs::copy(HOPLARK_RESOURCE_DIR, root, fs::copy_options::recursive);
     }
+    const fs::path damaged = root / GetParam().file;
+    fs::remove(damaged);
+    fs::copy_file(fs::path(HOPLARK_RESOURCE_DIR) / GetParam().file, damaged);
     std::string text = testsupport::GameProcess::Read(damaged);
     if (*GetParam().from) text.replace(text.find(GetParam().from), std::string(GetParam().from).size(), GetParam().to);
     else text = GetParam().to;

@@ -131,9 +131,15 @@ class SceneSandbox : public ::testing::Test {
 protected:
     void UseScenes(const fs::path& scenes) {
         root = MakeTempDir("hoplark-scenes");
+        // Hard links: the game refuses symbolic links that lead out of its folder.
+        const auto linkTree = [](const fs::path& from, const fs::path& to) {
+            std::error_code ec;
+            fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+            if (ec) fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        };
         for (const auto& entry : fs::directory_iterator(HOPLARK_RESOURCE_DIR))
-            if (entry.path().filename() != "Scenes") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
-        fs::create_directory_symlink(scenes, root / "Scenes");
+            if (entry.path().filename() != "Scenes") linkTree(entry.path(), root / entry.path().filename());
+        linkTree(scenes, root / "Scenes");
         data = root / "data";
         fs::create_directories(data);
         Resources::SetRoot(root.string());
@@ -248,6 +254,39 @@ INSTANTIATE_TEST_SUITE_P(Templates, PrefabPaths,
                                            PrefabPath{"Prefabs/Sub/../Inner", false}, PrefabPath{"Prefabs/Sub/..", false},
                                            PrefabPath{"Prefabs//Sub/Deep", true},
                                            PrefabPath{"{root}/Prefabs/Inner", false}));
+
+// A link inside the root is followed only while it ends up inside the root.
+TEST(ResourceLinks, ThatLeaveTheFolderAreRefused) {
+    const fs::path outside = MakeTempDir("hoplark-resource-links");
+    const fs::path root = outside / "resources";
+    WriteFile(outside / "Escape.json", R"({"name": "Escaped"})");
+    WriteFile(outside / "Away" / "Far.json", R"({"name": "Far"})");
+    WriteFile(root / "Prefabs" / "Inner.json", R"({"name": "Inner"})");
+    fs::create_symlink(outside / "Escape.json", root / "Prefabs" / "Escape.json");
+    fs::create_directory_symlink(outside / "Away", root / "Prefabs" / "Away");
+    fs::create_symlink("Inner.json", root / "Prefabs" / "Alias.json");
+    fs::create_directory_symlink(outside, root / "Up");
+    Resources::SetRoot(root.string());
+    {
+        LogCapture log;
+        Engine engine;
+        for (const char* leaving : {"Prefabs/Escape", "Prefabs/Away/Far", "Up/Escape"}) {
+            EXPECT_EQ(GameObject::Instantiate(leaving), nullptr) << leaving;
+            EXPECT_EQ(Resources::Load<TextAsset>(leaving), nullptr) << leaving;
+        }
+        EXPECT_EQ(Resources::FilePath("Prefabs/Escape", ".json"), "");
+        EXPECT_NE(log.Errors().find("outside the resource folder; refused"), std::string::npos) << log.Errors();
+        EXPECT_EQ(Resources::LoadAll<TextAsset>("Prefabs/Away").size(), 0u);
+        GameObject* alias = GameObject::Instantiate("Prefabs/Alias");
+        ASSERT_NE(alias, nullptr) << "a link that stays inside is followed";
+        EXPECT_EQ(alias->name(), "Inner");
+        EXPECT_NE(GameObject::Instantiate("Up/resources/Prefabs/Inner"), nullptr) << "out and back in is inside";
+        EXPECT_EQ(Resources::FilePath("Prefabs/Alias", ".json"), (root / "Prefabs" / "Alias.json").string());
+    }
+    Resources::UnloadUnusedAssets();
+    Resources::SetRoot(HOPLARK_RESOURCE_DIR);
+    fs::remove_all(outside);
+}
 
 // ---- pictures ----
 

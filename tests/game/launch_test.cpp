@@ -41,7 +41,8 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    // The game's resources, files linked in one by one, without `leaveOut` (resource-relative paths).
+    // The game's resources, files hard-linked in one by one (the game refuses symbolic links that lead out of
+    // its folder), without `leaveOut` (resource-relative paths).
     fs::path MirrorResources(const std::vector<std::string>& leaveOut) {
         const fs::path from = HOPLARK_RESOURCE_DIR;
         const fs::path root = dir / "resources";
@@ -50,7 +51,8 @@ protected:
             const fs::path relative = fs::relative(entry.path(), from);
             if (std::find(leaveOut.begin(), leaveOut.end(), relative.string()) != leaveOut.end()) continue;
             if (entry.is_directory()) fs::create_directories(root / relative);
-            else fs::create_symlink(entry.path(), root / relative);
+            else if (std::error_code ec; fs::create_hard_link(entry.path(), root / relative, ec), ec)
+                fs::copy_file(entry.path(), root / relative);
         }
         return root;
     }

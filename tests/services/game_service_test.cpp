@@ -107,7 +107,9 @@ TEST_F(GameServiceRules, AchievementProgressTable) {
         {[](auto& m) { m.SubmitAchievementPatternUnlock(15); }, "skylet.character.pattern", 50},
         {[](auto& m) { m.SubmitAchievementFlagUnlock(5); }, "skylet.character.flag", 10},
         {[](auto& m) { m.SubmitAchievementTailUnlock(20); }, "skylet.character.tail", 100},
-        {[](auto& m) { m.SubmitAchievementMonsterUnlock(12); }, "", 0},
+        {[](auto& m) { m.SubmitAchievementMonsterUnlock(3); }, "skylet.character.monster", 25},  // of 12
+        {[](auto& m) { m.SubmitAchievementMonsterUnlock(12); }, "skylet.character.monster", 100},
+        {[](auto& m) { m.SubmitAchievementMonsterUnlock(12); }, "", 0},  // completed: not again
         {[](auto& m) { m.SubmitAchievementJumps(99); }, "", 0},
         {[](auto& m) { m.SubmitAchievementJumps(100); }, "skylet.100jumps", 100},
         {[](auto& m) { m.SubmitAchievementJumps(140); }, "", 0},  // completed now: not again

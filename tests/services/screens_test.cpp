@@ -136,6 +136,30 @@ TEST_F(ServiceScreensFlow, ChoosingALanguageColoursItAndGreysThePreviousOne) {
     EXPECT_EQ(hl::Localization::currentLanguage(), "Korean");
 }
 
+// Once remove-ads is bought its row goes, and the rows under it close up: no empty row stays.
+TEST_F(ServiceScreensFlow, RowsCloseUpWhenRemoveAdsIsGone) {
+    KSUISettingsPanel::Instance->Show();
+    RunFor(0.4);
+    const char* rows[] = {"Remove Ads Btn", "Restore Purchases Btn", "Language Btn", "Data Protection Btn",
+                          "Site Btn", "Store Btn", "Rate Btn", "Share Btn", "Like Btn", "Player Name Btn"};
+    auto rectOf = [](const char* row) {
+        hl::Transform* t = KSUISettingsPanel::Instance->transform().Find(std::string("Window/Rows/") + row);
+        EXPECT_NE(t, nullptr) << row;
+        return t ? t->gameObject().GetComponent<hl::RectTransform>()->canvasRect(true) : hl::Rect{};
+    };
+    std::vector<hl::Rect> before;
+    for (const char* row : rows) before.push_back(rectOf(row));
+    EXPECT_FLOAT_EQ(before[0].y, before[1].y) << "two buttons a row";
+    EXPECT_GT(before[0].y, before[2].y + before[2].height) << "rows do not overlap";
+    KSUISettingsPanel::Instance->HideAds();
+    RunFor(0.1);
+    for (std::size_t i = 2; i < std::size(rows); ++i) {
+        const hl::Rect now = rectOf(rows[i]);
+        EXPECT_NEAR(now.x, before[i - 2].x, 0.5f) << rows[i] << " moves up one row";
+        EXPECT_NEAR(now.y, before[i - 2].y, 0.5f) << rows[i] << " moves up one row";
+    }
+}
+
 TEST_F(ServiceScreensFlow, SocialPageFallsBackToTheWebPageUnlessTheAppTookOver) {
     hl::Platform().openUrl = [](const std::string& url) { Opened().push_back(url); };
     Opened().clear();

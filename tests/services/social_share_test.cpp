@@ -7,6 +7,7 @@
 #include "platform/social_sdk.h"
 #include "services/ks_facebook_manager.h"
 #include "services/ks_social_share.h"
+#include "ui/screens/ks_ui_settings_panel.h"
 
 namespace game::test {
 namespace {
@@ -106,6 +107,53 @@ TEST_F(SpineTest, CancelledShareIsCountedAndTheSdkCoveringTheGameStopsTime) {
             ++counted;
     }
     EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(counted, 1);
+}
+
+// Each render fills the picture with the number of renders so far.
+class CountingRenders : public hl::RenderBackend {
+public:
+    bool RenderCameraToTexture(hl::Camera&, hl::RenderTexture& target) override {
+        ++renders;
+        target.pixels.assign(static_cast<std::size_t>(target.width()) * target.height() * 4,
+                             static_cast<std::uint8_t>(renders));
+        return true;
+    }
+    bool ReadScreen(int&, int&, std::vector<std::uint8_t>&) override { return false; }
+    void ReleaseTexture(hl::RenderTexture&) override {}
+    int renders = 0;
+};
+
+TEST_F(SpineTest, SettingsShareSendsTheDownloadTextTheWebPageAndAShotTakenNow) {
+    CancellingShare share;
+    CountingRenders backend;
+    hl::ShareService::SetCurrent(&share);
+    hl::RenderBackend::SetCurrent(&backend);
+    hl::Trace::Open((dir / "trace.jsonl").string());
+    Launch();
+    if (!hl::Camera::main()) hl::GameObject::Create("Main Camera")->AddComponent<hl::Camera>();
+    ASSERT_TRUE(RunUntil(KSGameState::Home, 3.0));
+    hl::Transform* button = KSUISettingsPanel::Instance->transform().Find("Window/Rows/Share Btn");
+    ASSERT_NE(button, nullptr);
+    button->gameObject().GetComponent<KSUIShareBtn>()->OnClick();
+    EXPECT_EQ(share.last.text, "Download #Hoplark ");
+    EXPECT_EQ(share.last.link, "https://hoplark.example/");
+    EXPECT_EQ(share.last.view, hl::ShareView::Sheet);
+    ASSERT_NE(share.last.picture, nullptr);
+    ASSERT_FALSE(share.last.picture->pixels.empty());
+    EXPECT_EQ(share.last.picture->pixels[0], static_cast<std::uint8_t>(backend.renders)) << "taken at the tap";
+    Quit();
+    hl::Trace::Close();
+    hl::RenderBackend::SetCurrent(nullptr);
+    hl::ShareService::SetCurrent(nullptr);
+
+    std::ifstream in(dir / "trace.jsonl");
+    int counted = 0;
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.value("event", "") == "analytics" && j.value("name", "") == "Share" && j["params"]["ShareType"] == "Native")
+            ++counted;
+    }
     EXPECT_EQ(counted, 1);
 }
 

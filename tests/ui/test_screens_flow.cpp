@@ -35,6 +35,7 @@
 #include "ui/screens/ks_ui_result_panel.h"
 #include "ui/screens/ks_ui_settings_panel.h"
 #include "ui/screens/ks_ui_shop_panel.h"
+#include "world/ks_td_effects.h"
 #include "world/ks_world_flow.h"
 
 namespace game::test {
@@ -532,6 +533,22 @@ protected:
         return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&
                b.y < a.y + a.height - 0.5f;
     }
+    // Where a play-world quad (a 1 x 1 mesh around its origin) lands on the canvas.
+    static hl::Rect CanvasRectOfQuad(const hl::Transform& quad) {
+        const hl::Camera* camera = hl::Camera::main();
+        if (!camera || camera->pixelHeight() <= 0) return {};
+        const float toCanvas = hl::Canvas::size().y / static_cast<float>(camera->pixelHeight());
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (float dx : {-0.5f, 0.5f})
+            for (float dy : {-0.5f, 0.5f}) {
+                const hl::Vector3 p = camera->WorldToScreenPoint(quad.TransformPoint({dx, dy, 0}));
+                left = std::min(left, p.x * toCanvas);
+                right = std::max(right, p.x * toCanvas);
+                bottom = std::min(bottom, p.y * toCanvas);
+                top = std::max(top, p.y * toCanvas);
+            }
+        return {left, bottom, right - left, top - bottom};
+    }
     static bool Inside(const hl::Rect& inner, const hl::Rect& outer) {
         return inner.x >= outer.x - 0.5f && inner.x + inner.width <= outer.x + outer.width + 0.5f;
     }
@@ -801,6 +818,8 @@ TEST_P(UiScreensLayout, EveryScreenDrawsEveryTextAndNothingOverlaps) {
     Script("click Main/UI/Settings Panel/Window/Rows/Language Btn");
     RunFor(0.5);
     ExpectShownTextsDraw("language");
+    EXPECT_EQ(KSUINaviContainer::Instance->leftBtnShowTargetType, KSUINaviContainer::ButtonShowTargetType::Back)
+        << "the language list shows the gear in place of the back arrow";
     Script("key back");
     RunFor(0.5);
     Script("key back");
@@ -812,6 +831,15 @@ TEST_P(UiScreensLayout, EveryScreenDrawsEveryTextAndNothingOverlaps) {
         Script(std::string("click Main/UI/") + open);
         RunFor(0.6);
         ExpectShownTextsDraw(open);
+        if (std::string(open) == "Home Panel/Menu/Character Btn") {
+            // The item grid keeps the same margin on both sides of the list.
+            const hl::Rect list = RectOf("Character Panel/Scroll View/Viewport");
+            const std::string cells = "Character Panel/Scroll View/Viewport/Content/Character Item Btn ";
+            const hl::Rect first = RectOf(cells + "1"), last = RectOf(cells + "4");
+            EXPECT_NEAR(first.x - list.x, list.x + list.width - (last.x + last.width), 1.0f)
+                << "the character grid is off centre";
+            EXPECT_GE(first.x, list.x - 0.5f);
+        }
         Script("key back");
         RunFor(0.6);
     }
@@ -823,6 +851,23 @@ TEST_P(UiScreensLayout, EveryScreenDrawsEveryTextAndNothingOverlaps) {
     KSUINaviContainer::Instance->scoreContainer()->UpdateCurrentScore(false);
     RunFor(0.5);
     ExpectShownTextsDraw("play");
+    // Paused at the start of the run: the resume hint keeps clear of the tapping hints.
+    Script("key back");
+    RunFor(0.2);
+    ASSERT_TRUE(Object("Play Pause Container")->activeInHierarchy());
+    ExpectShownTextsDraw("pause");
+    const hl::Rect resume = InkOf("Play Pause Container/Label");
+    for (hl::GameObject* hint : {KSTDCanvasTutorial::Instance->leftContainerObj, KSTDCanvasTutorial::Instance->rightContainerObj}) {
+        if (!hint || !hint->activeInHierarchy()) continue;
+        hl::Transform* picture = hint->transform().Find("Picture");
+        ASSERT_NE(picture, nullptr);
+        const hl::Rect hand = CanvasRectOfQuad(*picture);
+        EXPECT_FALSE(Overlap(resume, hand)) << "the resume hint is drawn over " << hint->name() << " (" << resume.x << ","
+                                            << resume.y << " " << resume.width << "x" << resume.height << " and "
+                                            << hand.x << "," << hand.y << " " << hand.width << "x" << hand.height << ")";
+    }
+    Script("key back");
+    RunFor(0.2);
 
     Die(1234567);
     ASSERT_TRUE(RunUntil(S::Result, 3.0));

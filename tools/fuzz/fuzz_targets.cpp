@@ -43,8 +43,14 @@ struct SceneSandbox {
         fs::remove_all(root);
         fs::create_directories(root / "Scenes");
         fs::create_directories(root / "data");
-        for (const auto& entry : fs::directory_iterator(HOPLARK_RESOURCE_DIR))
-            if (entry.path().filename() != "Scenes") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+        // Hard links (copies across file systems): the game refuses symbolic links that lead out of its folder.
+        for (const auto& entry : fs::directory_iterator(HOPLARK_RESOURCE_DIR)) {
+            if (entry.path().filename() == "Scenes") continue;
+            std::error_code ec;
+            const fs::path to = root / entry.path().filename();
+            fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+            if (ec) fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        }
         scene = root / "Scenes" / "Fuzz.json";
         hl::Resources::SetRoot(root.string());
         hl::Platform().persistentDataPath = (root / "data").string();

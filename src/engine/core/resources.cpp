@@ -2,7 +2,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <utility>
@@ -29,19 +31,35 @@ struct LoaderEntry {
 struct FolderListing {
     std::string prefix;                              // the folder's absolute path as FilePath spells it, with '/'
     std::vector<std::pair<std::string, bool>> names;  // every entry, sorted; true for a regular file
+    std::vector<std::string> links;                    // the entries that are symbolic links, sorted
     // Empty when `file` lies elsewhere; else whether it is there (as a regular file when asked).
     std::optional<bool> Knows(const std::string& file, bool regular) const {
+        const std::optional<std::string_view> name = NameOf(file);
+        if (!name) return std::nullopt;
+        auto it = std::lower_bound(names.begin(), names.end(), *name,
+                                   [](const auto& entry, std::string_view n) { return entry.first < n; });
+        return it != names.end() && it->first == *name && (it->second || !regular);
+    }
+    // Empty when `file` lies elsewhere; else whether it is a symbolic link.
+    std::optional<bool> IsLink(const std::string& file) const {
+        const std::optional<std::string_view> name = NameOf(file);
+        if (!name) return std::nullopt;
+        return std::binary_search(links.begin(), links.end(), *name, std::less<>());
+    }
+
+private:
+    std::optional<std::string_view> NameOf(const std::string& file) const {
         if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
         const std::string_view name = std::string_view(file).substr(prefix.size());
         if (name.find('/') != std::string_view::npos) return std::nullopt;
-        auto it = std::lower_bound(names.begin(), names.end(), name,
-                                   [](const auto& entry, std::string_view n) { return entry.first < n; });
-        return it != names.end() && it->first == name && (it->second || !regular);
+        return name;
     }
 };
 
 struct ResourceState {
     std::string root;  // set by the program from where it finds its resources
+    std::optional<fs::path> realRoot;  // the root with every link resolved, found on first use
+    std::unordered_map<std::string, bool> realDirs;  // folder as joined -> whether it really lies under the root
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
     const FolderListing* listing = nullptr;  // set while LoadAll loads a folder's files
@@ -263,6 +281,34 @@ std::string JoinUnder(const std::string& root, std::string relative) {
     if (root.empty()) return relative;
     return root.back() == '/' ? root + relative : root + '/' + relative;
 }
+
+bool IsUnder(const fs::path& real, const fs::path& root) {
+    return std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first == root.end();
+}
+
+// A link inside the folder may point anywhere: what counts is where the file really is. Each folder is
+// resolved once; a file is resolved only when it is a link itself.
+bool ResolvesInsideRoot(const std::string& file) {
+    ResourceState& s = State();
+    std::error_code ec;
+    if (!s.realRoot) s.realRoot = fs::canonical(s.root.empty() ? "." : s.root, ec);
+    if (s.realRoot->empty()) return false;
+    const std::size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    auto known = s.realDirs.find(dir);
+    if (known == s.realDirs.end()) {
+        const fs::path real = fs::canonical(dir, ec);
+        known = s.realDirs.emplace(dir, !ec && IsUnder(real, *s.realRoot)).first;
+    }
+    std::optional<bool> link = s.listing ? s.listing->IsLink(file) : std::nullopt;
+    if (!link) link = fs::symlink_status(file, ec).type() == fs::file_type::symlink;
+    if (known->second && !*link) return true;
+    const fs::path real = fs::canonical(file, ec);
+    if (!ec && IsUnder(real, *s.realRoot)) return true;
+    LogError("The resource file {} leads to {}, outside the resource folder; refused.", file,
+             ec ? std::string("a place that cannot be resolved") : real.string());
+    return false;
+}
 }  // namespace
 
 bool Texture2D::LoadPixels() const {
@@ -345,12 +391,19 @@ std::shared_ptr<Mesh> Mesh::Quad() {
     return m;
 }
 
-void Resources::SetRoot(std::string root) { State().root = std::move(root); }
+void Resources::SetRoot(std::string root) {
+    State().root = std::move(root);
+    State().realRoot.reset();
+    State().realDirs.clear();
+}
 const std::string& Resources::root() { return State().root; }
 
 std::string Resources::FilePath(std::string_view path, std::string_view extension) {
     if (!StaysInsideRoot(path)) return {};
-    return JoinUnder(State().root, NormalisePath(path) + std::string(extension));
+    std::string file = JoinUnder(State().root, NormalisePath(path) + std::string(extension));
+    std::error_code ec;
+    if (fs::exists(file, ec) && !ResolvesInsideRoot(file)) return {};
+    return file;
 }
 
 void Resources::RegisterLoader(std::type_index kind, std::vector<std::string> extensions, Loader loader) {
@@ -372,8 +425,9 @@ std::shared_ptr<Asset> Resources::LoadAny(std::type_index kind, std::string_view
         return nullptr;
     }
     for (const std::string& ext : lit->second.extensions) {
-        const std::string file = FilePath(path, ext);
+        const std::string file = JoinUnder(s.root, path + ext);
         if (!FileExists(file, true)) continue;
+        if (!ResolvesInsideRoot(file)) return nullptr;
         std::shared_ptr<Asset> asset;
         try {
             asset = lit->second.loader(file);
@@ -410,6 +464,7 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAny(std::type_index kind, 
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const bool regular = entry.is_regular_file(ec);
         std::string file = entry.path().filename().string();
+        if (entry.is_symlink(ec)) listing.links.push_back(file);
         listing.names.emplace_back(file, regular);
         if (!regular) continue;
         for (const std::string& ext : lit->second.extensions) {
@@ -424,6 +479,7 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAny(std::type_index kind, 
     std::sort(stems.begin(), stems.end());
     stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
     std::sort(listing.names.begin(), listing.names.end());
+    std::sort(listing.links.begin(), listing.links.end());
     struct UseListing {
         ResourceState& s;
         const FolderListing* outer;

@@ -475,6 +475,7 @@ void GridLayoutGroup::Bind(FieldBinder& f) {
     }
     f("constraintCount", constraintCount);
     f("fitHeight", fitHeight);
+    f("centerColumns", centerColumns);
 }
 
 void GridLayoutGroup::Arrange(RectTransform& self) {
@@ -482,6 +483,8 @@ void GridLayoutGroup::Arrange(RectTransform& self) {
     int columns = constraintCount;
     if (columns <= 0)
         columns = std::max(1, static_cast<int>(std::floor((width + spacing.x) / (cellSize.x + spacing.x))));
+    const float left =
+        padding.x + (centerColumns ? (width - (columns * cellSize.x + (columns - 1) * spacing.x)) * 0.5f : 0.0f);
     int index = 0;
     for (Transform* child : transform().children()) {
         GameObject& go = child->gameObject();
@@ -491,7 +494,7 @@ void GridLayoutGroup::Arrange(RectTransform& self) {
         const int col = index % columns, row = index / columns;
         rt->anchorMin = rt->anchorMax = {0, 1};
         rt->sizeDelta = cellSize;
-        rt->anchoredPosition = {padding.x + col * (cellSize.x + spacing.x) + cellSize.x * rt->pivot.x,
+        rt->anchoredPosition = {left + col * (cellSize.x + spacing.x) + cellSize.x * rt->pivot.x,
                                 -(padding.z + row * (cellSize.y + spacing.y) + cellSize.y * (1.0f - rt->pivot.y))};
         ++index;
     }

@@ -323,6 +323,7 @@ public:
     Vector4 padding{0, 0, 0, 0};  // left, right, top, bottom
     int constraintCount = 0;      // columns; 0 = as many as fit
     bool fitHeight = false;       // grows the object's height to its rows (for scroll contents)
+    bool centerColumns = false;   // the block of columns sits in the middle of the width inside the padding
     void Bind(FieldBinder& f) override;
     void Arrange(RectTransform& self) override;
 };

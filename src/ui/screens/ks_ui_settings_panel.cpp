@@ -10,6 +10,7 @@
 #include "platform/localization.h"
 #include "services/ks_analytics_manager.h"
 #include "services/ks_game_service_manager.h"
+#include "services/ks_social_share.h"
 #include "ui/ks_ui_container.h"
 #include "ui/ks_ui_gdpr_panel.h"
 #include "ui/ks_ui_navi.h"
@@ -141,10 +142,7 @@ void KSUIRateUsBtn::OnClick() {
 
 void KSUIShareBtn::OnClick() {
     PlayClickNormal();
-    const std::string text = std::string(ShareText) + KSConst::ThisAppSiteUrl();
-    HL_TRACE("share", {{"from", "Settings"}, {"text", text}});
-    // The share sheet closes at once on the desktop; whatever its result, the share is counted.
-    if (KSAnalyticsManager::Instance) KSAnalyticsManager::Instance->Share("Native");
+    ShareThrough("Settings", hl::ShareView::Sheet, DownloadShareText, TakeShareScreenshot(), ShareTypeNative);
 }
 
 void KSUIFbLikeBtn::OnClick() {
@@ -310,7 +308,7 @@ void KSUISettingsPanel::OnFinishHide() {
     // Settings handed over to the language panel: the run stays paused behind it.
     const bool languageShown = KSUILanguagePanel::Instance && KSUILanguagePanel::Instance->isShown();
     if (KSGameManager::Instance && !languageShown) KSGameManager::Instance->ResumePlayState();
-    if (KSUINaviContainer::Instance) KSUINaviContainer::Instance->ShowSettingsBtn();
+    if (KSUINaviContainer::Instance && !languageShown) KSUINaviContainer::Instance->ShowSettingsBtn();
 }
 
 HL_REGISTER_COMPONENT(KSUISettingsPanel);

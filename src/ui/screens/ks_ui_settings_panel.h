@@ -92,7 +92,6 @@ public:
 };
 class KSUIShareBtn : public hl::Component {
 public:
-    static constexpr std::string_view ShareText = "Download #Hoplark ";
     void OnClick();
 };
 // The social page: the social app's link first; when the game is still in front 0.3 s later (no app

@@ -44,7 +44,7 @@ void ApplyCommonOptions(const hl::RunOptions& o) {
     if (o.seed) hl::Random::InitState(*o.seed);
     else hl::Random::InitState(static_cast<std::uint64_t>(hl::Clock::Now().ticks));
     if (o.clock) hl::Clock::Set(*hl::DateTime::Parse(*o.clock));
-    if (o.language) hl::Platform().systemLanguage = *o.language;
+    hl::Platform().systemLanguage = o.language ? *o.language : hl::Localization::LanguageOfLocale();
     hl::LocalStoreOptions store;
     store.folder = o.storeDir.empty() ? hl::DefaultStoreFolder(o.dataDir) : std::filesystem::path(o.storeDir);
     if (!o.storeAnswer.empty()) store.answer = hl::ParseStoreAnswer(o.storeAnswer);

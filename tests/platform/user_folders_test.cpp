@@ -44,6 +44,7 @@ protected:
         const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
         setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
         g_reload_user_special_dirs_cache();
+        g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);  // the first read of a process loads the file
         if (saved) setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
         else unsetenv("XDG_CONFIG_HOME");
     }

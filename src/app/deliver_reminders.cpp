@@ -24,6 +24,7 @@ namespace {
 constexpr auto PollStep = std::chrono::milliseconds(20);
 constexpr auto DeliveryLimit = std::chrono::seconds(30);  // a daemon that never answers
 constexpr auto TapWindow = std::chrono::minutes(10);      // how long a shown reminder can start the game
+constexpr int NotShownExitCode = 4;                       // a due reminder the desktop did not take
 
 bool StartGame(const std::string& dataDir, const std::string& reminderId) {
     char self[4096];
@@ -53,6 +54,7 @@ int DeliverReminders(const RunOptions& o) {
         return 2;
     }
     Platform().headless = o.headless;
+    Resources::SetRoot(o.resourceDir);  // the reminders' icon
     Platform().persistentDataPath = o.dataDir;
     SaveFile::SetDataDirectory(o.dataDir);
     if (o.clock) Clock::Set(*DateTime::Parse(*o.clock));
@@ -68,6 +70,14 @@ int DeliverReminders(const RunOptions& o) {
         std::this_thread::sleep_for(PollStep);
         service->Poll();
     }
+    // What the daemon did not take stays due for the next run (or the game): say why, and fail the
+    // run so a timer without the session bus (DBUS_SESSION_BUS_ADDRESS) is noticed.
+    int exitCode = 0;
+    if (const int missed = service->notShownCount() + service->pendingDeliveries(); missed > 0) {
+        const std::string why = service->notShownCount() > 0 ? service->notShownReason() : "the notification daemon did not answer";
+        std::fprintf(stderr, "hoplark: %d reminder(s) not shown, kept for the next delivery: %s\n", missed, why.c_str());
+        exitCode = NotShownExitCode;
+    }
     // From here a game may start and deliver for itself.
     lock.Release();
     const auto shownAt = std::chrono::steady_clock::now();
@@ -78,7 +88,7 @@ int DeliverReminders(const RunOptions& o) {
     if (!tapped.empty() && !StartGame(o.dataDir, tapped))
         std::fprintf(stderr, "hoplark: the game could not be started for reminder %s\n", tapped.c_str());
     LocalNotificationService::ResetDesktopService();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace hl

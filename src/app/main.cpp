@@ -1,5 +1,6 @@
 // hoplark: the game in a window, or headless for tests, tools and CI.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -45,12 +46,19 @@ void ApplyCommonOptions(const hl::RunOptions& o) {
     if (o.seed) hl::Random::InitState(*o.seed);
     else hl::Random::InitState(static_cast<std::uint64_t>(hl::Clock::Now().ticks));
     if (o.clock) hl::Clock::Set(*hl::DateTime::Parse(*o.clock));
-    if (o.language) hl::Platform().systemLanguage = *o.language;
+    hl::Platform().systemLanguage = o.language ? *o.language : hl::Localization::LanguageOfLocale();
     hl::LocalStoreOptions store;
     store.folder = o.storeDir.empty() ? hl::DefaultStoreFolder(o.dataDir) : std::filesystem::path(o.storeDir);
     if (!o.storeAnswer.empty()) store.answer = hl::ParseStoreAnswer(o.storeAnswer);
     store.currency = o.storeCurrency;
     hl::LocalStore::Configure(std::move(store));
+}
+
+// A window needs a display, or a video driver chosen on purpose (SDL_VIDEODRIVER=offscreen for screenshots).
+bool CanOpenWindow() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(variable); value && *value) return true;
+    return false;
 }
 
 }  // namespace
@@ -106,6 +114,12 @@ int main(int argc, char** argv) {
     }
     // Its own lock: quiet while a game holds the folder, since the running game delivers.
     if (options->deliverReminders) return hl::DeliverReminders(*options);
+    // Not an invisible game holding the data folder until someone kills it.
+    if (!options->headless && !CanOpenWindow()) {
+        std::fprintf(stderr, "hoplark: no display (DISPLAY or WAYLAND_DISPLAY) for the window; to play without "
+                             "one, run hoplark --headless --autoplay (or --script FILE).\n");
+        return 1;
+    }
     // Held until the process ends: a second copy on this folder would overwrite the first one's coins.
     hl::DataFolderLock dataLock;
     switch (dataLock.TryAcquire(options->dataDir)) {

@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "data/ks_daily_challenge_manager.h"
+#include "data/ks_daily_reward_manager.h"
 #include "data/ks_data_manager.h"
 #include "platform/engine.h"
 #include "platform/save_file.h"
+#include "services/ks_notification_manager.h"
 
 namespace game::KSGrantLedger {
 
@@ -67,6 +69,9 @@ void Settle(KSDataManager& data) {
         if (record.is_null()) continue;
         const auto start = record.value("start", std::int64_t{-1});
         if (start >= 0) data.SetDailyRewardStartDate(i, start);
+        // The claim's own reminder was never scheduled: the wait it restarted still needs one.
+        if (const auto info = KSDailyRewardManager::Info(i); info && KSNotificationManager::Instance)
+            KSNotificationManager::Instance->AddDailyRewardLocalNotificationIfPossible(i, info->delaySeconds);
         hl::LogInfo("The claim of daily reward {} was finished at launch.", i);
         HL_TRACE("reward", {{"action", "settled"}, {"index", i}});
         Finish(data, key);

@@ -31,6 +31,9 @@ public:
     static const std::vector<LanguageInfo>& languages();
     static const LanguageInfo* FindLanguage(std::string_view name);
 
+    // The offered language of the locale (LC_ALL, LC_MESSAGES, LANG, then the list in LANGUAGE), by
+    // English name; "English" when the locale names none the game has.
+    static std::string LanguageOfLocale();
     // The current language's English name, chosen on first use.
     static const std::string& currentLanguage();
     static const LanguageInfo& currentLanguageInfo();

@@ -38,7 +38,11 @@ void KSNotificationManager::Unsubscribe() {
 
 void KSNotificationManager::OnDisable() { Unsubscribe(); }
 
-void KSNotificationManager::Update() { Service().Poll(); }
+// Nothing is shown before Create has cleared what fell due while the game was closed, and the launch
+// from a reminder is reported once the analytics manager (created before this one) has its back-end.
+void KSNotificationManager::Update() {
+    if (created_) Service().Poll();
+}
 
 void KSNotificationManager::CloseService() {
     if (Instance != this) return;
@@ -54,7 +58,10 @@ void KSNotificationManager::OnDestroy() {
     CloseService();
 }
 
-void KSNotificationManager::Create() { Service().ClearDeliveredNotifications(); }
+void KSNotificationManager::Create() {
+    Service().ClearDeliveredNotifications();
+    created_ = true;
+}
 
 void KSNotificationManager::AddDailyRewardLocalNotificationIfPossible(int index, float addDailyRewardDelay) {
     KSDataManager* data = KSDataManager::Instance;

@@ -3,9 +3,10 @@
 // only with the player's permission and while that reward's switch is on.
 //
 // Contract:
-// - Create clears the reminders already delivered (start-up, after the ad manager).
-// - The platform service's events are subscribed while the component is enabled; Update polls the
-//   service once a frame, which is where due reminders are shown and its answers arrive.
+// - Create clears the reminders already delivered, and those that fell due while the game was closed
+//   unshown (start-up, after the ad manager).
+// - The platform service's events are subscribed while the component is enabled; from Create on, Update
+//   polls the service once a frame, which is where due reminders are shown and its answers arrive.
 // - A reminder received while the game runs shows nothing of the game's own.
 // - When the game quits the desktop service closes its store (the data folder holds no open file).
 #include <string>
@@ -42,6 +43,7 @@ private:
     void Unsubscribe();
     void CloseService();
     hl::LocalNotificationService* subscribed_ = nullptr;
+    bool created_ = false;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The whole game at launch: without a readable settings file it stops with one clear line; with
 // one it never writes its tamper keys to the log or the trace; each missing resource it can do
-// without gets one log line.
+// without gets one log line; a window with no display stops at once; a first run takes the locale's
+// language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "support/run_game.h"
 
@@ -135,6 +137,35 @@ TEST_F(LaunchTest, EachMissingResourceItCanDoWithoutGetsOneLogLine) {
             EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "logged twice";
         }
     }
+}
+
+TEST_F(LaunchTest, AWindowWithoutADisplaySaysHowToPlayHeadlessAndExitsOne) {
+    const fs::path err = dir / "err.txt";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 \"" HOPLARK_BINARY_DIR
+                                "/src/hoplark\" --data-dir \"" + (dir / "data").string() + "\" > /dev/null 2> \"" +
+                                err.string() + "\"";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "124: it ran on invisibly until the timeout";
+    const std::string printed = testsupport::GameProcess::Read(err);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_NE(printed.find("--headless"), std::string::npos) << printed;
+    EXPECT_FALSE(fs::exists(dir / "data" / "hoplark.lock")) << "it gave up before taking the data folder";
+}
+
+TEST_F(LaunchTest, AFirstRunTakesTheLocalesLanguage) {
+    const std::string command = "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=ko_KR.UTF-8 \"" HOPLARK_BINARY_DIR
+                                "/src/hoplark\" --headless --seconds 2 --data-dir \"" + (dir / "data").string() +
+                                "\" > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "data" / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'CurrentLanguage'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "Korean");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A stand-in notification daemon on the session bus for the reminder delivery test: answers Notify
-// with ids from 1, prints each call on stdout, and closes every notification 300 ms after showing it.
+// with ids from 1, prints each call (with its icon and desktop-entry hint) on stdout, and closes every
+// notification 300 ms after showing it.
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -48,8 +49,13 @@ void OnCall(GDBusConnection* connection, const gchar*, const gchar*, const gchar
         g_variant_get_child(parameters, 2, "&s", &icon);
         g_variant_get_child(parameters, 3, "&s", &summary);
         g_variant_get_child(parameters, 4, "&s", &body);
+        GVariant* hints = g_variant_get_child_value(parameters, 6);
+        gchar* entry = nullptr;
+        if (!g_variant_lookup(hints, "desktop-entry", "s", &entry)) entry = g_strdup("");
         const guint id = nextId++;
-        std::printf("notify %u %s|%s|%s\n", id, app, summary, body);
+        std::printf("notify %u %s|%s|%s|icon=%s|desktop-entry=%s\n", id, app, summary, body, icon, entry);
+        g_free(entry);
+        g_variant_unref(hints);
         std::fflush(stdout);
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
         g_timeout_add(300, CloseLater, new Pending{connection, id});

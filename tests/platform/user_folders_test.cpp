@@ -1,9 +1,13 @@
 // The one resolver of the game's folders: absolute XDG values are used, relative ones count as unset,
-// HOME is the fallback, and a folder chosen at start-up is what the cloud and share readers get.
+// HOME is the fallback, the pictures folder follows the desktop's user-dirs.dirs, and a folder chosen
+// at start-up is what the cloud and share readers get.
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +23,8 @@ using hl::UserFolder;
 
 constexpr const char* Variables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_PICTURES_DIR"};
 
-// Puts the variables back as they were, and the chosen folders back to none.
+// Puts the variables back as they were, and the chosen folders back to none. The desktop's folders come
+// from a user-dirs.dirs of the test's own, never the machine's.
 class UserFolders : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,8 +32,24 @@ protected:
             const char* value = std::getenv(v);
             saved_.emplace_back(v, value ? std::optional<std::string>(value) : std::nullopt);
         }
+        configHome_ = fs::temp_directory_path() / ("hl_user_dirs_" + std::to_string(::getpid()));
+        fs::create_directories(configHome_);
+        UseUserDirs("XDG_PICTURES_DIR=\"/desk/Bilder\"");
+    }
+    // GLib reads user-dirs.dirs once per process; it is read again here with XDG_CONFIG_HOME pointing at
+    // the test's file. (An entry that disappears keeps GLib's earlier value.)
+    void UseUserDirs(const std::string& lines) {
+        std::ofstream(configHome_ / "user-dirs.dirs") << "# written by the test\n" << lines << "\n";
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+        g_reload_user_special_dirs_cache();
+        g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);  // the first read of a process loads the file
+        if (saved) setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
     }
     void TearDown() override {
+        fs::remove_all(configHome_);
         for (const auto& [name, value] : saved_) {
             if (value) setenv(name.c_str(), value->c_str(), 1);
             else unsetenv(name.c_str());
@@ -42,6 +63,7 @@ protected:
     }
 
 private:
+    fs::path configHome_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
@@ -64,8 +86,8 @@ TEST_F(UserFolders, AbsoluteXdgValuesAreUsedRelativeOnesFallBackToHome) {
         {UserFolder::Cache, "XDG_CACHE_HOME", "/xdg/cache", "/home/ann", "/xdg/cache/hoplark"},
         {UserFolder::Cache, "XDG_CACHE_HOME", "../cache", "/home/ann", "/home/ann/.cache/hoplark"},
         {UserFolder::Pictures, "XDG_PICTURES_DIR", "/media/pics", "/home/ann", "/media/pics/Hop Lark"},
-        {UserFolder::Pictures, "XDG_PICTURES_DIR", "pics", "/home/ann", "/home/ann/Pictures/Hop Lark"},
-        {UserFolder::Pictures, "XDG_PICTURES_DIR", nullptr, nullptr, ""},
+        {UserFolder::Pictures, "XDG_PICTURES_DIR", "pics", "/home/ann", "/desk/Bilder/Hop Lark"},
+        {UserFolder::Pictures, "XDG_PICTURES_DIR", nullptr, nullptr, "/desk/Bilder/Hop Lark"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + "=" + (c.value ? c.value : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
@@ -82,6 +104,19 @@ TEST_F(UserFolders, AbsoluteXdgValuesAreUsedRelativeOnesFallBackToHome) {
         }
         Set(c.variable, nullptr);
     }
+}
+
+TEST_F(UserFolders, PicturesFollowTheDesktopsUserDirsAndNeverARelativeEntry) {
+    Set("HOME", "/home/ann");
+    Set("XDG_PICTURES_DIR", nullptr);
+    UseUserDirs("XDG_DESKTOP_DIR=\"/srv/ann/Schreibtisch\"\nXDG_PICTURES_DIR=\"/srv/ann/Bilder\"");
+    EXPECT_EQ(hl::DefaultUserFolder(UserFolder::Pictures), fs::path("/srv/ann/Bilder/Hop Lark"));
+    EXPECT_EQ(hl::ShareFolder(), fs::path("/srv/ann/Bilder/Hop Lark"));
+    UseUserDirs("XDG_PICTURES_DIR=\"Bilder\"");
+    const fs::path withRelative = hl::DefaultUserFolder(UserFolder::Pictures);
+    EXPECT_TRUE(withRelative.is_absolute()) << withRelative;
+    Set("XDG_PICTURES_DIR", "/media/pics");
+    EXPECT_EQ(hl::DefaultUserFolder(UserFolder::Pictures), fs::path("/media/pics/Hop Lark")) << "the variable still wins";
 }
 
 TEST_F(UserFolders, TheChosenFolderWinsOverTheEnvironmentUntilCleared) {

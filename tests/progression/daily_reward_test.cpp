@@ -2,6 +2,8 @@
 // reminder switches and the permission, bad stored dates, and the countdown texts.
 #include "progression_fixture.h"
 
+#include <algorithm>
+
 #include "data/ks_daily_reward_manager.h"
 #include "data/ks_grant_ledger.h"
 #include "monetisation/ks_ad_format_managers.h"
@@ -173,6 +175,23 @@ TEST_F(DailyRewardTest, ClaimCutShortAfterPaymentRestartsTheWaitAtLaunch) {
     EXPECT_EQ(data()->GetCurrCoin(), 50);
     EXPECT_EQ(data()->GetDailyRewardStartDate(0), claimedAt);
     EXPECT_FALSE(R::Claim(0));
+}
+
+TEST_F(DailyRewardTest, ClaimCutShortBeforeItsReminderIsRemindedAfterTheLaunchSettlesIt) {
+    Launch();
+    Allow();
+    data()->SetLocalNotificationId(0, "41");  // the reminder of the wait that ran out
+    StartWaitAgo(0, 5 * Hour);
+    ASSERT_TRUE(KSGrantLedger::PayReward(*data(), 0, hl::Clock::Now().ticks, 50));
+    Quit();
+    hl::Clock::Advance(Hour);  // the player comes back an hour later
+    notifications.scheduled.clear();
+    Launch();
+    ASSERT_EQ(notifications.scheduled.size(), 1u);
+    EXPECT_NEAR(ScheduledIn(0), 3 * Hour, 2.0);
+    EXPECT_EQ(data()->GetLocalNotificationId(0), notifications.scheduled[0].id);
+    EXPECT_NE(std::find(notifications.cancelled.begin(), notifications.cancelled.end(), "41"),
+              notifications.cancelled.end());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The desktop reminder service: kept across launches with a UTC fire time, shown when due (headless:
-// to the trace), cleared at the next launch, cancelled by id, and a damaged store moved aside.
+// to the trace), kept while no daemon takes them, cleared unshown at the next launch, cancelled by id,
+// and a damaged store moved aside.
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 
 #include "../game/spine_fixture.h"
+#include "../services/fake_services.h"
 #include "platform/local/notifications/desktop_notification_service.h"
 
 namespace game::test {
@@ -89,16 +91,55 @@ TEST_F(ReminderServiceTest, DueRemindersAreShownOnceKeptAcrossLaunchesAndCleared
     EXPECT_TRUE(sink->lines.empty()) << sink->lines.front();
 }
 
-TEST_F(ReminderServiceTest, NoDaemonCountsAsDeliveredWithOneLogLine) {
+TEST_F(ReminderServiceTest, WithNoDaemonRemindersStayDueAndAreOfferedAgainAMinuteLater) {
     ScriptedPresenter* p = nullptr;
     auto service = Open(p);
     p->noDaemon = true;
+    std::vector<std::string> received;
+    service->onReceivedLocalNotification = [&](const std::string& id) { received.push_back(id); };
     service->ScheduleLocalNotification(At("2026-12-22T09:00:00"));
     service->ScheduleLocalNotification(At("2026-12-22T09:30:00"));
     service->Poll();
     service->Poll();
-    EXPECT_EQ(p->shown.size(), 2u);
-    EXPECT_TRUE(service->store().Due(n::LocalToUtcSeconds(hl::Clock::Now().ticks)).empty());
+    service->Poll();
+    EXPECT_EQ(p->shown.size(), 2u) << "not asked again every frame";
+    EXPECT_EQ(service->notShownCount(), 2);
+    EXPECT_EQ(service->notShownReason(), "no daemon");
+    EXPECT_TRUE(received.empty());
+    const auto nowUtc = [] { return n::LocalToUtcSeconds(hl::Clock::Now().ticks); };
+    EXPECT_EQ(service->store().Due(nowUtc()).size(), 2u);
+
+    p->noDaemon = false;  // the daemon has started
+    hl::Clock::Advance(61);
+    service->Poll();
+    service->Poll();
+    EXPECT_EQ(p->shown.size(), 4u);
+    EXPECT_EQ(received.size(), 2u);
+    EXPECT_TRUE(service->store().Due(nowUtc()).empty());
+}
+
+TEST_F(ReminderServiceTest, AtLaunchDueRemindersAreClearedUnshownAndTheLaunchFromOneIsCounted) {
+    ScriptedPresenter* p = nullptr;
+    auto service = Open(p);
+    const std::string due = service->ScheduleLocalNotification(At("2026-12-22T09:00:00"));
+    const std::string later = service->ScheduleLocalNotification(At("2026-12-22T14:00:00"));
+    FakeAnalytics sdk;
+    hl::Analytics::SetCurrent(&sdk);
+    hl::LocalNotificationService::SetCurrent(service.get());
+    hl::LocalNotificationService::SetLaunchReminder(due);
+    Launch();
+    RunFor(1.0);
+    hl::LocalNotificationService::SetLaunchReminder("");
+    EXPECT_TRUE(p->shown.empty()) << "shown and withdrawn at once";
+    EXPECT_FALSE(service->store().Find(std::stoll(due)));
+    EXPECT_TRUE(service->store().Find(std::stoll(later)));
+    int launches = 0;
+    for (const auto& e : sdk.events)
+        if (e.name == "LaunchWith" && e.params.value("NotiType", "") == "Local") ++launches;
+    EXPECT_EQ(launches, 1);
+    Quit();
+    hl::LocalNotificationService::SetCurrent(nullptr);
+    hl::Analytics::SetCurrent(nullptr);
 }
 
 TEST_F(ReminderServiceTest, FireTimeIsAnInstantInTheMachinesZone) {

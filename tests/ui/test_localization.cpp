@@ -1,6 +1,9 @@
 // Languages, the term fallback chain, localised texts and culture formats.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -61,6 +64,56 @@ TEST_F(UiLocalization, FirstLaunchTakesTheSystemLanguageAndKeepsTheChoice) {
     Localization::Reset();
     Platform().systemLanguage = "Finnish";  // not offered: English
     EXPECT_EQ(Localization::currentLanguage(), "English");
+}
+
+TEST_F(UiLocalization, TheLocaleNamesTheFirstLanguageAndAStoredChoiceIsNeverChanged) {
+    const char* const variables[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* v : variables) {
+        const char* value = std::getenv(v);
+        saved.emplace_back(v, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    const struct {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* language;
+        const char* expected;
+    } cases[] = {
+        {nullptr, nullptr, "ko_KR.UTF-8", nullptr, "Korean"},
+        {nullptr, nullptr, "de_AT@euro", nullptr, "German"},
+        {"de_DE.UTF-8", nullptr, "ko_KR.UTF-8", nullptr, "German"},
+        {"", "ko_KR.UTF-8", "de_DE.UTF-8", nullptr, "Korean"},
+        {nullptr, nullptr, "fi_FI.UTF-8", "de", "English"},  // the locale decides: not offered
+        {nullptr, nullptr, "C.UTF-8", "fi:ko_KR:de", "Korean"},
+        {nullptr, nullptr, "zh_TW.UTF-8", nullptr, "English"},  // only the simplified script is offered
+        {nullptr, nullptr, "zh_CN.UTF-8", nullptr, "Chinese"},
+        {nullptr, nullptr, "zh", nullptr, "Chinese"},
+        {nullptr, nullptr, "POSIX", nullptr, "English"},
+        {nullptr, nullptr, nullptr, nullptr, "English"},
+    };
+    std::ofstream(dir / "res/Localization/Terms.json") << R"({
+      "languages": [{"name": "English", "code": "en"}, {"name": "German", "code": "de"},
+                    {"name": "Korean", "code": "ko"}, {"name": "Chinese", "code": "zh-CN"}], "terms": {}})";
+    Resources::UnloadUnusedAssets();
+    Localization::Load();
+    for (const auto& c : cases) {
+        const char* values[] = {c.lcAll, c.lcMessages, c.lang, c.language};
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (values[i]) setenv(variables[i], values[i], 1);
+            else unsetenv(variables[i]);
+        }
+        EXPECT_EQ(Localization::LanguageOfLocale(), c.expected) << (c.lang ? c.lang : "(no LANG)");
+    }
+    for (const auto& [name, value] : saved) {
+        if (value) setenv(name.c_str(), value->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+    // A stored name this build does not offer: the system language is shown, the stored name kept.
+    Preferences::SetString("CurrentLanguage", "Klingon");
+    Localization::Reset();
+    EXPECT_EQ(Localization::currentLanguage(), "German");
+    EXPECT_EQ(Preferences::GetString("CurrentLanguage", ""), "Klingon");
 }
 
 TEST_F(UiLocalization, TermsFallBackToEnglishThenToTheTerm) {

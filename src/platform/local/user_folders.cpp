@@ -1,5 +1,7 @@
 #include "platform/user_folders.h"
 
+#include <glib.h>
+
 #include <array>
 #include <cstdlib>
 
@@ -33,6 +35,12 @@ fs::path DefaultUserFolder(UserFolder kind) {
     const FolderRule& rule = Rules[IndexOf(kind)];
     if (const char* base = std::getenv(rule.variable); base && fs::path(base).is_absolute())
         return fs::path(base) / rule.name;
+    // The desktop's own name for it (user-dirs.dirs: a German desktop's ~/Bilder).
+    if (kind == UserFolder::Pictures) {
+        if (const char* special = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+            special && fs::path(special).is_absolute())
+            return fs::path(special) / rule.name;
+    }
     if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / rule.homeFallback / rule.name;
     return rule.localFallback;
 }

@@ -1,8 +1,11 @@
 // Terms from the resources, the stored current language, and ICU formats per language.
 #include "platform/localization.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -82,10 +85,37 @@ void ChooseLanguage() {
     } else {
         const std::string system = Application::systemLanguage();
         pick = IndexOf(system) >= 0 ? system : "English";
-        if (s.persist) Preferences::SetString(kLanguageKey, pick);
+        // A stored name this build does not offer (a later build's language) is the player's, and stays.
+        if (s.persist && stored.empty()) Preferences::SetString(kLanguageKey, pick);
     }
     s.current = pick;
     s.currentIndex = IndexOf(pick);
+}
+
+// "ko_KR.UTF-8@euro" -> {"ko", "KR"}; C and POSIX name no language.
+std::pair<std::string, std::string> LanguageAndTerritory(std::string_view locale) {
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    if (locale.empty() || locale == "C" || locale == "POSIX") return {};
+    const auto cut = locale.find_first_of("_-");
+    std::string language(locale.substr(0, cut));
+    std::string territory(cut == std::string_view::npos ? std::string_view() : locale.substr(cut + 1));
+    for (char& c : language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : territory) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return {language, territory};
+}
+
+// The offered language of one locale name: its code's language, and its territory when the code has one
+// ("zh-CN" is not the Chinese of zh_TW).
+int IndexOfLocale(std::string_view locale) {
+    const auto [language, territory] = LanguageAndTerritory(locale);
+    if (language.empty()) return -1;
+    const auto& langs = S().languages;
+    for (std::size_t i = 0; i < langs.size(); ++i) {
+        const auto [codeLanguage, codeTerritory] = LanguageAndTerritory(langs[i].code);
+        if (codeLanguage != language) continue;
+        if (codeTerritory.empty() || territory.empty() || codeTerritory == territory) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 icu::Locale LocaleOf(const LanguageInfo& info) {
@@ -190,6 +220,29 @@ bool Localization::Load(std::string_view resourcePath) {
 bool Localization::loaded() {
     EnsureLoaded();
     return S().loaded;
+}
+
+std::string Localization::LanguageOfLocale() {
+    EnsureLoaded();
+    // The first of these that names a language decides; LANGUAGE is a list of them, in order.
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        if (LanguageAndTerritory(value).first.empty()) break;  // C / POSIX: LANGUAGE may still say
+        const int i = IndexOfLocale(value);
+        return i < 0 ? "English" : S().languages[static_cast<std::size_t>(i)].name;
+    }
+    if (const char* list = std::getenv("LANGUAGE")) {
+        std::string_view rest(list);
+        while (!rest.empty()) {
+            const auto colon = rest.find(':');
+            const int i = IndexOfLocale(rest.substr(0, colon));
+            if (i >= 0) return S().languages[static_cast<std::size_t>(i)].name;
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    return "English";
 }
 
 const std::vector<LanguageInfo>& Localization::languages() {

@@ -1,5 +1,7 @@
 #include "platform/local/notifications/desktop_notification_service.h"
 
+#include <glib.h>
+
 #include <charconv>
 
 #include "platform/engine.h"
@@ -20,6 +22,23 @@ DesktopSlot& Desktop() {
     return slot;
 }
 
+constexpr const char* DesktopEntry = "com.hoplark.game";
+
+// The game's one large icon ("noti_largeIcon"), which every reminder carries (the store keeps none);
+// the installed app icon when the resources lack it.
+std::string LargeIcon() {
+    const std::string file = Resources::FilePath("Textures/UI/noti_largeIcon", ".png");
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return DesktopEntry;
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+    std::string out = uri ? uri : DesktopEntry;
+    g_free(uri);
+    return out;
+}
+
+// A daemon that did not answer is asked again after this long.
+constexpr double RetrySeconds = 60;
+
 // Identifiers are the store's row numbers as text; anything else names no reminder.
 std::optional<std::int64_t> ParseId(std::string_view id) {
     std::int64_t value = 0;
@@ -37,7 +56,7 @@ LocalNotificationService& LocalNotificationService::Current() {
         slot.directory = dir;
         std::unique_ptr<notifications::ReminderPresenter> presenter;
         if (Application::isHeadless()) presenter = std::make_unique<notifications::TracePresenter>();
-        else presenter = notifications::MakeDesktopPresenter("Hop Lark");
+        else presenter = notifications::MakeDesktopPresenter("Hop Lark", LargeIcon(), DesktopEntry);
         slot.service = std::make_unique<notifications::DesktopNotificationService>(dir / "reminders.sqlite",
                                                                                    std::move(presenter));
     }
@@ -72,6 +91,14 @@ void DesktopNotificationService::ClearDeliveredNotifications() {
         store_.Remove(r.id);
         HL_TRACE("notification", {{"action", "cleared"}, {"id", std::to_string(r.id)}});
     }
+    // Due while the game was closed and never shown: the player is here now, so none pops up.
+    for (const Reminder& r : store_.Due(NowUtc())) {
+        if (inFlight_.count(r.id)) continue;
+        if (r.repeatSeconds > 0) store_.MarkDelivered(r.id, 0, NowUtc());  // moves on to its next time
+        else store_.Remove(r.id);
+        HL_TRACE("notification", {{"action", "cleared"}, {"id", std::to_string(r.id)}});
+    }
+    RefreshNextFire();
 }
 
 void DesktopNotificationService::RegisterForNotifications(int typeFlags) {
@@ -112,7 +139,7 @@ void DesktopNotificationService::Poll() {
         }
     }
     if (!nextFireKnown_) RefreshNextFire();
-    if (nextFireLocalTicks_ && *nextFireLocalTicks_ <= Clock::Now().ticks) {
+    if (nextFireLocalTicks_ && *nextFireLocalTicks_ <= Clock::Now().ticks && Clock::Now().ticks >= retryLocalTicks_) {
         const std::int64_t now = NowUtc();
         for (const Reminder& r : store_.Due(now)) {
             if (!inFlight_.insert(r.id).second) continue;
@@ -126,17 +153,23 @@ void DesktopNotificationService::Poll() {
     for (const PresenterEvent& e : events_) {
         const std::string id = std::to_string(e.reminderId);
         switch (e.kind) {
-            case PresenterEvent::Kind::Shown:
             case PresenterEvent::Kind::NoDaemon:
-                if (e.kind == PresenterEvent::Kind::NoDaemon && !noDaemonLogged_) {
+                if (!noDaemonLogged_) {
                     noDaemonLogged_ = true;
-                    LogInfo("No notification daemon answered ({}); reminders count as delivered.", e.detail);
+                    LogInfo("No notification daemon answered ({}); the reminders are kept until one does.", e.detail);
                 }
+                ++notShownCount_;
+                notShownReason_ = e.detail;
+                inFlight_.erase(e.reminderId);
+                retryLocalTicks_ = Clock::Now().AddSeconds(RetrySeconds).ticks;
+                RefreshNextFire();
+                HL_TRACE("notification", {{"action", "not_shown"}, {"id", id}});
+                break;
+            case PresenterEvent::Kind::Shown:
                 inFlight_.erase(e.reminderId);
                 store_.MarkDelivered(e.reminderId, e.daemonId, NowUtc());
                 RefreshNextFire();
-                HL_TRACE("notification", {{"action", "delivered"}, {"id", id},
-                                          {"to", e.kind == PresenterEvent::Kind::NoDaemon ? "none" : presenter_->name()}});
+                HL_TRACE("notification", {{"action", "delivered"}, {"id", id}, {"to", presenter_->name()}});
                 if (onReceivedLocalNotification) onReceivedLocalNotification(id);
                 break;
             case PresenterEvent::Kind::Clicked:

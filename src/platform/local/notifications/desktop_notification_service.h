@@ -6,8 +6,10 @@
 // - Runs on the main thread; Poll (once a frame) reads the store only when the earliest reminder is
 //   due, hands due reminders to the presenter, and turns its answers into the service's events.
 // - "Now" is the platform clock turned into a UTC instant in the machine's time zone.
-// - No daemon answering: one log line, and the reminder counts as delivered.
-// - Delivered reminders keep their daemon id until ClearDeliveredNotifications closes them.
+// - A reminder counts as delivered only once the daemon took it. With none answering (no session bus,
+//   no daemon) it stays due, one log line says why, and it is offered again a minute later.
+// - Delivered reminders keep their daemon id until ClearDeliveredNotifications closes them; at a launch
+//   that also drops the ones that fell due while the game was closed, unshown.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,6 +41,10 @@ public:
     // Shown reminders whose clicks can still arrive, and the ones handed over and not yet answered.
     bool HasOpenNotifications() const { return presenter_->HasOpenNotifications(); }
     bool HasPendingDeliveries() const { return !inFlight_.empty(); }
+    int pendingDeliveries() const { return static_cast<int>(inFlight_.size()); }
+    // Reminders the daemon did not take since this service opened, and why the last one was not.
+    int notShownCount() const { return notShownCount_; }
+    const std::string& notShownReason() const { return notShownReason_; }
 
     ReminderStore& store() { return store_; }
 
@@ -55,6 +61,9 @@ private:
     std::vector<PresenterEvent> events_;
     bool launchReported_ = false;
     bool noDaemonLogged_ = false;
+    std::int64_t retryLocalTicks_ = 0;  // no reminder is offered again before this
+    int notShownCount_ = 0;
+    std::string notShownReason_;
 };
 
 }  // namespace hl::notifications

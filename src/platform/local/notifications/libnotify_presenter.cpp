@@ -15,7 +15,8 @@ namespace {
 
 class LibnotifyPresenter : public ReminderPresenter {
 public:
-    explicit LibnotifyPresenter(std::string appName) : appName_(std::move(appName)) {
+    LibnotifyPresenter(std::string appName, std::string icon, std::string desktopEntry)
+        : appName_(std::move(appName)), icon_(std::move(icon)), desktopEntry_(std::move(desktopEntry)) {
         context_ = g_main_context_new();
         loop_ = g_main_loop_new(context_, FALSE);
         worker_ = std::thread([this] { Run(); });
@@ -98,13 +99,14 @@ private:
     };
 
     void ShowOnWorker(std::int64_t reminderId, const std::string& title, const std::string& body) {
-        // Daemons read markup in the body and some in the summary: the texts are shown as they are.
-        gchar* safeTitle = g_markup_escape_text(title.c_str(), -1);
+        // The summary is plain text to every daemon; the body may be read as markup, so it is escaped
+        // to show as it is.
         gchar* safeBody = g_markup_escape_text(body.c_str(), -1);
-        NotifyNotification* n = notify_notification_new(safeTitle, safeBody, nullptr);
-        g_free(safeTitle);
+        NotifyNotification* n = notify_notification_new(title.c_str(), safeBody, icon_.empty() ? nullptr : icon_.c_str());
         g_free(safeBody);
         notify_notification_set_app_name(n, appName_.c_str());
+        // Lets the desktop group the reminders under the game's menu entry and its settings.
+        if (!desktopEntry_.empty()) notify_notification_set_hint_string(n, "desktop-entry", desktopEntry_.c_str());
         notify_notification_add_action(
             n, "default", "Open",
             [](NotifyNotification*, char*, gpointer data) {
@@ -153,6 +155,8 @@ private:
     }
 
     std::string appName_;
+    std::string icon_;
+    std::string desktopEntry_;
     GMainContext* context_ = nullptr;
     GMainLoop* loop_ = nullptr;
     std::thread worker_;
@@ -164,8 +168,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ReminderPresenter> MakeDesktopPresenter(const std::string& appName) {
-    return std::make_unique<LibnotifyPresenter>(appName);
+std::unique_ptr<ReminderPresenter> MakeDesktopPresenter(const std::string& appName, const std::string& icon,
+                                                        const std::string& desktopEntry) {
+    return std::make_unique<LibnotifyPresenter>(appName, icon, desktopEntry);
 }
 
 }  // namespace hl::notifications

@@ -46,7 +46,9 @@ private:
 };
 
 // The freedesktop notification service through libnotify, on a worker thread of its own, so no
-// D-Bus call ever waits in a frame. `appName` names the sender.
-std::unique_ptr<ReminderPresenter> MakeDesktopPresenter(const std::string& appName);
+// D-Bus call ever waits in a frame. `appName` names the sender, `icon` (a file URI or an icon name) is
+// shown with every reminder, and `desktopEntry` is the menu entry's name without ".desktop".
+std::unique_ptr<ReminderPresenter> MakeDesktopPresenter(const std::string& appName, const std::string& icon,
+                                                        const std::string& desktopEntry);
 
 }  // namespace hl::notifications

@@ -1,5 +1,6 @@
 // Launch, the state cycle with its fixed delays, continues, the back key, app pause and screenshots,
 // driven through the real scenes as the screens and the character will drive them.
+#include "../support/counting_renders.h"
 #include "spine_fixture.h"
 
 #include "ui/ks_ui_container.h"
@@ -237,22 +238,8 @@ TEST_F(SpineTest, GoingToTheBackgroundPausesOnlyInPlay) {
     EXPECT_EQ(hl::Time::timeScale(), 1.0f);
 }
 
-// Fills every render with the number of renders so far, so frames can be told apart.
-class CountingBackend : public hl::RenderBackend {
-public:
-    int renders = 0;
-    bool RenderCameraToTexture(hl::Camera&, hl::RenderTexture& target) override {
-        ++renders;
-        target.pixels.assign(static_cast<std::size_t>(target.width()) * target.height() * 4,
-                             static_cast<std::uint8_t>(renders));
-        return true;
-    }
-    bool ReadScreen(int&, int&, std::vector<std::uint8_t>&) override { return false; }
-    void ReleaseTexture(hl::RenderTexture&) override {}
-};
-
 TEST_F(SpineTest, PlayScreenshotsFillTheRingAndTheDeathShotFollows) {
-    CountingBackend backend;
+    testsupport::CountingRenders backend;
     hl::RenderBackend::SetCurrent(&backend);
     Launch();
     // The run must outlast 30 s: the play world, which would end it, sits this one out.

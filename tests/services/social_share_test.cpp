@@ -2,6 +2,7 @@
 // (a cancelled share too), and the social SDK hiding the game stopping its time.
 #include <fstream>
 
+#include "../support/counting_renders.h"
 #include "../game/spine_fixture.h"
 #include "platform/engine/trace.h"
 #include "platform/social_sdk.h"
@@ -110,23 +111,9 @@ TEST_F(SpineTest, CancelledShareIsCountedAndTheSdkCoveringTheGameStopsTime) {
     EXPECT_EQ(counted, 1);
 }
 
-// Each render fills the picture with the number of renders so far.
-class CountingRenders : public hl::RenderBackend {
-public:
-    bool RenderCameraToTexture(hl::Camera&, hl::RenderTexture& target) override {
-        ++renders;
-        target.pixels.assign(static_cast<std::size_t>(target.width()) * target.height() * 4,
-                             static_cast<std::uint8_t>(renders));
-        return true;
-    }
-    bool ReadScreen(int&, int&, std::vector<std::uint8_t>&) override { return false; }
-    void ReleaseTexture(hl::RenderTexture&) override {}
-    int renders = 0;
-};
-
 TEST_F(SpineTest, SettingsShareSendsTheDownloadTextTheWebPageAndAShotTakenNow) {
     CancellingShare share;
-    CountingRenders backend;
+    testsupport::CountingRenders backend;
     hl::ShareService::SetCurrent(&share);
     hl::RenderBackend::SetCurrent(&backend);
     hl::Trace::Open((dir / "trace.jsonl").string());

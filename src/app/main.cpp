@@ -40,6 +40,12 @@ namespace {
 
 void ApplyCommonOptions(const hl::RunOptions& o) {
     hl::Resources::SetRoot(o.resourceDir);
+    // The build's pre-parsed templates, when this program runs from its build tree.
+    if (const std::string self = hl::ExecutablePath(); !self.empty()) {
+        std::error_code ec;
+        const auto preparsed = std::filesystem::path(self).parent_path() / "hoplark-templates";
+        if (std::filesystem::is_directory(preparsed, ec)) hl::Resources::SetPreparsedRoot(preparsed.string());
+    }
     hl::Platform().persistentDataPath = hl::UserFolderPath(hl::UserFolder::Data).string();
     hl::Platform().configPath = hl::UserFolderPath(hl::UserFolder::Config).string();
     hl::Platform().cachePath = hl::UserFolderPath(hl::UserFolder::Cache).string();

@@ -16,6 +16,7 @@
 #include <stb_image_write.h>
 
 #include "engine/core/engine_impl.h"
+#include "engine/core/template_cache.h"
 
 namespace fs = std::filesystem;
 
@@ -58,6 +59,7 @@ private:
 
 struct ResourceState {
     std::string root;  // set by the program from where it finds its resources
+    std::string preparsedRoot;  // the build's pre-parsed templates, mirroring the root's folders; "" for none
     std::optional<fs::path> realRoot;  // the root with every link resolved, found on first use
     std::unordered_map<std::string, bool> realDirs;  // folder as joined -> whether it really lies under the root
     std::unordered_map<std::type_index, LoaderEntry> loaders;
@@ -90,15 +92,46 @@ std::optional<std::string> ReadFile(const std::string& file) {
     return ss.str();
 }
 
-std::optional<nlohmann::json> ReadJson(const std::string& file) {
-    auto text = ReadFile(file);
-    if (!text) return std::nullopt;
+std::optional<nlohmann::json> ParseJson(const std::string& text, const std::string& file) {
     try {
-        return nlohmann::json::parse(*text);
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         LogError("Bad JSON in {}: {}; ignored.", file, e.what());
         return std::nullopt;
     }
+}
+
+std::optional<nlohmann::json> ReadJson(const std::string& file) {
+    auto text = ReadFile(file);
+    if (!text) return std::nullopt;
+    return ParseJson(*text, file);
+}
+
+std::string JoinUnder(const std::string& root, std::string relative);
+
+// A template's tree: from its pre-parsed file when that was made from exactly this text, else parsed.
+std::optional<nlohmann::json> ReadTemplate(const std::string& file, const std::string& preparsedRoot,
+                                           const std::string& root) {
+    auto text = ReadFile(file);
+    if (!text) return std::nullopt;
+    const std::string prefix = JoinUnder(root, "");
+    if (!preparsedRoot.empty() && file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0) {
+        const std::string cachedFile =
+            JoinUnder(preparsedRoot, file.substr(prefix.size()) + std::string(template_cache::Extension));
+        if (auto cached = ReadFile(cachedFile)) {
+            nlohmann::json tree;
+            switch (template_cache::Decode(*cached, *text, tree)) {
+                case template_cache::Status::Ok: return tree;
+                case template_cache::Status::Stale:
+                    LogInfo("{} changed since the build pre-parsed it; reading the JSON.", file);
+                    break;
+                case template_cache::Status::Damaged:
+                    LogWarning("The pre-parsed template {} is damaged; reading the JSON.", cachedFile);
+                    break;
+            }
+        }
+    }
+    return ParseJson(*text, file);
 }
 
 bool DecodePng(const std::string& file, int& w, int& h, std::vector<std::uint8_t>& pixels) {
@@ -238,8 +271,8 @@ void RegisterBuiltins(ResourceState& s) {
         }
         return set;
     }};
-    s.loaders[typeid(Prefab)] = {{".json"}, [](const std::string& file) -> std::shared_ptr<Asset> {
-        auto j = ReadJson(file);
+    s.loaders[typeid(Prefab)] = {{".json"}, [&s](const std::string& file) -> std::shared_ptr<Asset> {
+        auto j = ReadTemplate(file, s.preparsedRoot, s.root);
         if (!j) return nullptr;
         if (!j->is_object()) {
             LogError("{}: a template must be a JSON object, not {}.", file, j->type_name());
@@ -397,6 +430,7 @@ void Resources::SetRoot(std::string root) {
     State().realDirs.clear();
 }
 const std::string& Resources::root() { return State().root; }
+void Resources::SetPreparsedRoot(std::string folder) { State().preparsedRoot = std::move(folder); }
 
 std::string Resources::FilePath(std::string_view path, std::string_view extension) {
     if (!StaysInsideRoot(path)) return {};

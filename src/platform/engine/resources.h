@@ -142,6 +142,9 @@ public:
     // Root folder of the resources; the program sets it before loading anything.
     static void SetRoot(std::string root);
     static const std::string& root();
+    // Where the build left the templates pre-parsed (their relative paths + ".hlt"); "" reads only JSON.
+    // A pre-parsed file is used only while it matches its JSON byte for byte.
+    static void SetPreparsedRoot(std::string folder);
     // Absolute file for a resource path and extension ("Audio/FX/Coin 2", ".wav"). Paths stay under the root:
     // an absolute path or one with a ".." step gives "" here, and Load refuses it with a log line.
     static std::string FilePath(std::string_view path, std::string_view extension);

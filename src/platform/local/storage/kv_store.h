@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace hl::storage {
+
+class LogFile;
 
 struct Row {
     int kind = 0;     // ValueKind written with the value
@@ -76,6 +79,8 @@ private:
     // A write, delete or commit that failed: counted always, logged once until a write succeeds again.
     void WriteFailed(std::string_view what, int rc);
     void WriteSucceeded();
+    // A write outside a transaction reached the OS: the save thread syncs it soon.
+    void Written();
     int Step(sqlite3_stmt* statement);
     // After a failed open or read: closed for the session, one log line.
     void MarkUnavailable(std::string_view what, std::string_view why);
@@ -86,6 +91,7 @@ private:
     std::filesystem::path path_;
     std::string displayName_;
     sqlite3* db_ = nullptr;
+    std::shared_ptr<LogFile> log_;  // the save thread's handle on this store's log while it is open
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* exists_ = nullptr;

@@ -63,9 +63,8 @@ void Wake(Worker& w) {
 void Run(Worker& w) {
     std::uint32_t seen = w.wakes.load(std::memory_order_acquire);
     std::vector<std::shared_ptr<LogFile>> batch;
+    // A round first: writes made before the thread took its first count have woken nobody.
     for (;;) {
-        w.wakes.wait(seen, std::memory_order_acquire);
-        seen = w.wakes.load(std::memory_order_acquire);
         bool last = false;
         {
             std::lock_guard lock(w.mutex);
@@ -75,6 +74,8 @@ void Run(Worker& w) {
         for (const auto& log : batch) SaveThread::FlushPending(*log);
         batch.clear();
         if (last) return;
+        w.wakes.wait(seen, std::memory_order_acquire);
+        seen = w.wakes.load(std::memory_order_acquire);
     }
 }
 

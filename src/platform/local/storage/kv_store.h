@@ -52,8 +52,9 @@ public:
     // Erases every row, closes, and removes the files when that cannot leave a stale journal behind.
     bool RemoveFiles();
     void Close();
-    // Runs the writes `body` makes as one transaction: after a crash all of them are on disk or
-    // none. False (rolled back, logged) when the store cannot be written or `body` returns false.
+    // Runs the writes `body` makes as one transaction: after a crash or a power cut all of them are
+    // stored or none, and they are synced before it returns. False (rolled back, logged) when the
+    // store cannot be written or `body` returns false. Single writes return unsynced (save_thread.h).
     bool Atomically(const std::function<bool()>& body);
     // Reads from here to EndSharedRead share one read transaction (one lock of the file, one snapshot)
     // instead of taking one each. Any write, transaction or close ends it first, so writes commit at

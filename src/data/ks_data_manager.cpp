@@ -439,8 +439,12 @@ bool KSDataManager::BuyCharacter(KSCharacterType type, std::string_view characte
         return false;
     }
     HL_TRACE("save", {{"store", saveFilePath}, {"key", std::string(strPendingCharacterBuy)}});
+    // The record on disk before the coins go, and both halves before it is dropped: the stores are
+    // separate files, which a power cut could otherwise leave at different moments.
+    hl::SaveFile::Flush();
     SetCharacterUnlocked(type, characterName);
     AddCoin(-price, "character");
+    hl::SaveFile::Flush();
     hl::SaveFile::DeleteKey(strPendingCharacterBuy, saveFilePath);
     return true;
 }
@@ -476,6 +480,7 @@ void KSDataManager::SettlePendingCharacterBuy() {
     if (now == coinBefore) AddCoin(-price, "character");
     else if (now != coinBefore - price)
         hl::LogWarning("The balance {} matches neither side of the purchase of {}; it is kept.", now, name);
+    hl::SaveFile::Flush();
     hl::SaveFile::DeleteKey(strPendingCharacterBuy, saveFilePath);
 }
 

@@ -29,7 +29,11 @@ bool PayReward(KSDataManager& data, int index, std::int64_t startTicks, int coin
     return data.AddCoinWithGrant(coins, "daily_reward", RewardGrantKey(index), record.dump());
 }
 
-void Finish(KSDataManager& data, const std::string& grantKey) { data.ClearGrantRecord(grantKey); }
+void Finish(KSDataManager& data, const std::string& grantKey) {
+    // What the claim changed in the other stores (the restarted wait) reaches the disk before its record goes.
+    hl::SaveFile::Flush();
+    data.ClearGrantRecord(grantKey);
+}
 
 namespace {
 

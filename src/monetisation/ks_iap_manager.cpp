@@ -177,6 +177,8 @@ bool KSIAPManager::GrantNoAds(const hl::StoreTransaction& transaction) {
     if (stored && !transaction.transactionId.empty() && !WasGranted(transaction.transactionId))
         hl::ObscuredPrefs::SetString(GrantKey(transaction.transactionId),
                                      nlohmann::json{{"product", transaction.productIdentifier}}.dump());
+    // On disk before the store is told the purchase is finished.
+    if (stored) hl::SaveFile::Flush();
     HL_TRACE("purchase", {{"action", "granted"}, {"product", transaction.productIdentifier}, {"coins", 0}});
     if (KSUIContainer::Instance) KSUIContainer::Instance->OnPurchaseSuccessIAPNOADS();
     return stored;
@@ -200,6 +202,7 @@ bool KSIAPManager::CheckPurchasedItem(const hl::StoreTransaction& transaction, h
     bool paid = false;
     if (transaction.transactionId.empty()) {
         data->AddCoin(coins, "purchase");
+        hl::SaveFile::Flush();  // on disk before the store is told the purchase is finished
         paid = true;
     } else {
         const std::string record = nlohmann::json{{"product", id}, {"coins", coins}}.dump();

@@ -165,12 +165,14 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Writes are durable when the setters return; kept for callers that flush at fixed points.
+    // Writes survive a kill when the setters return and reach the disk with the save thread's next
+    // flush; kept for callers that flush at fixed points.
     static void Save();
     // True when the store could not be opened or read this launch: it refuses every write.
     static bool IsClosed();
 
-    // Several writes as one durable step: after a crash either every one of them is stored or none.
+    // Several writes as one durable step: after a crash or a power cut either every one of them is
+    // stored or none, and a Commit that returned true is on disk.
     class Batch {
     public:
         Batch& SetInt(std::string_view key, int value);

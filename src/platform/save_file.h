@@ -5,8 +5,10 @@
 //   SaveFile "SaveData"  -> "<dir>/SaveData.sqlite" (one database per save-file name)
 //   Preferences          -> "<dir>/prefs.sqlite"
 //   ObscuredPrefs        -> "<dir>/obscured.sqlite" (platform/obscured.h)
-// Every write is committed and synced before the call returns, so Save() only exists for
-// callers that flush at fixed points. Failures are logged and yield defaults; nothing throws.
+// Every write is committed before the call returns and survives a killed process; the platform's
+// save thread syncs it to disk a moment later, so power loss can lose only the last fraction of a
+// second. Flush() syncs everything at once (purchases and claims). Failures are logged and yield
+// defaults; nothing throws.
 // A store that cannot be opened or read stays closed until CloseAll or SetDataDirectory (its
 // writes are refused), so defaults read in its place never overwrite what it holds.
 #include <concepts>
@@ -53,8 +55,11 @@ public:
     // missing. Closes stores opened under the previous directory.
     static void SetDataDirectory(const std::filesystem::path& directory);
     static const std::filesystem::path& DataDirectory();
-    // Closes every open store (tests and shutdown); the next call reopens.
+    // Closes every open store (tests and shutdown), after the save thread's last flush; the next call reopens.
     static void CloseAll();
+    // Syncs every store to disk on the calling thread: a purchase or a claim is never lost once this
+    // returns. False when a store could not be synced (logged, and counted in ProblemCount).
+    static bool Flush();
     // Failed opens, reads and writes of any store since the last SetDataDirectory or CloseAll;
     // above zero, progress may not be kept and the player should be told.
     static int ProblemCount();
@@ -92,7 +97,8 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Writes are already on disk when the setters return; kept for callers that flush at fixed points.
+    // Writes are in the file when the setters return (the save thread syncs them); kept for callers
+    // that flush at fixed points.
     static void Save();
 };
 

@@ -1,10 +1,13 @@
 #include "platform/local/storage/kv_store.h"
 
+#include "platform/local/storage/save_thread.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 
 #include <spdlog/spdlog.h>
@@ -17,12 +20,16 @@ namespace {
 constexpr int ApplicationId = 0x484C4B56;  // "HLKV"
 constexpr int SchemaVersion = 1;
 
-// Durability: WAL with synchronous=FULL syncs the log on every commit, so a write survives a
-// killed process and also power loss. It measured about 0.2 ms per write here, well inside the
-// 1 ms budget of a coin write, so the cheaper NORMAL (safe against a kill only) buys nothing we need.
+// Durability: WAL with synchronous=NORMAL. A write returns once it is in the log in the OS's cache,
+// which a killed process cannot lose; the save thread (save_thread.h) then syncs the log to disk, so
+// power loss costs at most the writes of the last fraction of a second (a coin picked up just
+// before). A transaction (a purchase or a claim with its grant record) is synced before Atomically
+// returns, and SaveFile::Flush syncs every store at once, so neither is ever lost. A sync per write
+// on the frame thread cost up to 10 ms a coin on a busy disk. Checkpoints stay SQLite's own: each
+// one syncs the log and the file, once a thousand pages of writes (hours of play for the coins).
 constexpr const char* OpenPragmas =
     "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=FULL;";
+    "PRAGMA synchronous=NORMAL;";
 
 std::string CreateSchema() {
     return fmt::format(
@@ -53,8 +60,9 @@ void SyncDirectory(const std::filesystem::path& dir) {
     ::close(fd);
 }
 
-int& ProblemCount() {
-    static int count = 0;
+// The save thread counts failed flushes too.
+std::atomic<int>& ProblemCount() {
+    static std::atomic<int> count{0};
     return count;
 }
 
@@ -97,6 +105,9 @@ KvStore::KvStore(std::filesystem::path path, std::string displayName)
 KvStore::~KvStore() { Close(); }
 
 void KvStore::Close() {
+    // Closing the last connection checkpoints and syncs the log, so the save thread can forget it.
+    SaveThread::Retire(log_);
+    log_.reset();
     inSharedRead_ = false;  // closing ends the read transaction; it wrote nothing
     for (sqlite3_stmt** st : {&upsert_, &select_, &exists_, &erase_, &eraseAll_}) {
         sqlite3_finalize(*st);
@@ -120,6 +131,11 @@ void KvStore::WriteFailed(std::string_view what, int rc) {
     writeFaultLogged_ = true;
     spdlog::error("{}: could not {} ({}: {}); further failed writes are not logged until one succeeds.", displayName_,
                   what, sqlite3_errstr(rc), db_ != nullptr ? sqlite3_errmsg(db_) : "no database");
+}
+
+void KvStore::Written() {
+    WriteSucceeded();
+    if (log_) SaveThread::Written(*log_);
 }
 
 void KvStore::WriteSucceeded() {
@@ -291,8 +307,12 @@ bool KvStore::EnsureOpen() {
             why = fmt::format("a fresh file is damaged too: {}", why);
         }
     }
-    if (result != 1) MarkUnavailable("opened", why);
-    return result == 1;
+    if (result != 1) {
+        MarkUnavailable("opened", why);
+        return false;
+    }
+    log_ = SaveThread::Register(WithSuffix(path_, "-wal"), displayName_);
+    return true;
 }
 
 void KvStore::MarkUnavailable(std::string_view what, std::string_view why) {
@@ -336,7 +356,7 @@ bool KvStore::Put(std::string_view key, int kind, Bind bind, std::int64_t i, dou
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
         if (rc == SQLITE_DONE) {
-            if (!inTransaction_) WriteSucceeded();
+            if (!inTransaction_) Written();
             return true;
         }
         // Inside a transaction the other writes would be lost with the file: fail the whole step.
@@ -426,7 +446,7 @@ bool KvStore::Erase(std::string_view key) {
     sqlite3_reset(erase_);
     sqlite3_clear_bindings(erase_);
     if (rc == SQLITE_DONE) {
-        if (!inTransaction_) WriteSucceeded();
+        if (!inTransaction_) Written();
         return true;
     }
     if (IsDamageCode(rc)) {
@@ -443,7 +463,7 @@ bool KvStore::EraseAll() {
     int rc = Step(eraseAll_);
     sqlite3_reset(eraseAll_);
     if (rc == SQLITE_DONE) {
-        WriteSucceeded();
+        Written();
         return true;
     }
     if (IsDamageCode(rc)) {
@@ -484,6 +504,9 @@ bool KvStore::Atomically(const std::function<bool()>& body) {
         rc = WriteFailureSimulated() ? SQLITE_FULL : sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
             WriteSucceeded();
+            // On disk before the caller pays or finishes a purchase; a failed sync is counted and logged
+            // there, while the commit itself stands (it is in the log and survives a kill).
+            if (log_) SaveThread::FlushNow(*log_);
             return true;
         }
         WriteFailed("commit a transaction", rc);

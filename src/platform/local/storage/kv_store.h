@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace hl::storage {
+
+class LogFile;
 
 struct Row {
     int kind = 0;     // ValueKind written with the value
@@ -49,8 +52,9 @@ public:
     // Erases every row, closes, and removes the files when that cannot leave a stale journal behind.
     bool RemoveFiles();
     void Close();
-    // Runs the writes `body` makes as one transaction: after a crash all of them are on disk or
-    // none. False (rolled back, logged) when the store cannot be written or `body` returns false.
+    // Runs the writes `body` makes as one transaction: after a crash or a power cut all of them are
+    // stored or none, and they are synced before it returns. False (rolled back, logged) when the
+    // store cannot be written or `body` returns false. Single writes return unsynced (save_thread.h).
     bool Atomically(const std::function<bool()>& body);
     // Reads from here to EndSharedRead share one read transaction (one lock of the file, one snapshot)
     // instead of taking one each. Any write, transaction or close ends it first, so writes commit at
@@ -76,6 +80,8 @@ private:
     // A write, delete or commit that failed: counted always, logged once until a write succeeds again.
     void WriteFailed(std::string_view what, int rc);
     void WriteSucceeded();
+    // A write outside a transaction reached the OS: the save thread syncs it soon.
+    void Written();
     int Step(sqlite3_stmt* statement);
     // After a failed open or read: closed for the session, one log line.
     void MarkUnavailable(std::string_view what, std::string_view why);
@@ -86,6 +92,7 @@ private:
     std::filesystem::path path_;
     std::string displayName_;
     sqlite3* db_ = nullptr;
+    std::shared_ptr<LogFile> log_;  // the save thread's handle on this store's log while it is open
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* exists_ = nullptr;

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/local/storage/save_thread.h"
 #include "platform/save_file.h"
 
 namespace hl {
@@ -194,12 +195,15 @@ bool SaveFile::IsClosed(std::string_view file) {
 }
 
 void SaveFile::CloseAll() {
+    storage::SaveThread::Stop();
     storage::ResetStoreProblems();
     Stores& s = TheStores();
     s.saveFiles.clear();
     s.preferences.reset();
     s.obscured.reset();
 }
+
+bool SaveFile::Flush() { return storage::SaveThread::FlushAll(); }
 
 void SaveFile::ReadTogether(std::string_view file, const std::function<void()>& body) {
     storage::KvStore* store = storage::SaveFileStore(file);

@@ -5,8 +5,9 @@
 //
 // Run: bench_verify [minutes] [records] [hoplark binary] [record file]   (default 3, 10, the build tree's own
 // and none; the record file keeps the record, for `hoplark --replay` on its own)
-// Release, on the 15-core development machine (shared): a 3-minute record takes 0.19 s in the sandbox
-// (5.2 records per second per worker), of which the child's start is about 0.05 s; in-process 0.14 s.
+// Release, on the 15-core development machine (shared, load 8-16): a 3-minute record takes about 0.046 s in
+// the sandbox (21-22 records per second per worker), of which the child's exec and library loading are
+// about 7 ms and its boot of the play world 3.5 ms; 474 M instructions in the child (callgrind).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

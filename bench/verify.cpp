@@ -3,9 +3,11 @@
 // the same replay in this process (what the sandbox costs).
 // The run: the built-in player climbs for `minutes`, then lets go; the record ends at that death.
 //
-// Run: bench_verify [minutes] [records] [hoplark binary]   (default 3, 10 and the build tree's own)
-// Release, on the 15-core development machine (shared): a 3-minute record takes 0.19 s in the sandbox
-// (5.2 records per second per worker), of which the child's start is about 0.05 s; in-process 0.14 s.
+// Run: bench_verify [minutes] [records] [hoplark binary] [record file]   (default 3, 10, the build tree's own
+// and none; the record file keeps the record, for `hoplark --replay` on its own)
+// Release, on the 15-core development machine (shared, load 8-16): a 3-minute record takes about 0.046 s in
+// the sandbox (21-22 records per second per worker), of which the child's exec and library loading are
+// about 7 ms and its boot of the play world 3.5 ms; 474 M instructions in the child (callgrind).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +28,8 @@ double Seconds(Clock::time_point since) { return worldtest::SecondsSince(since);
 int main(int argc, char** argv) {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 3.0;
     const int records = argc > 2 ? std::atoi(argv[2]) : 10;
-    const std::string program = argc > 3 ? argv[3] : HOPLARK_GAME_BINARY;
+    const std::string program = argc > 3 && argv[3][0] ? argv[3] : HOPLARK_GAME_BINARY;
+    const std::string keep = argc > 4 ? argv[4] : "";
     hl::Resources::SetRoot(HOPLARK_RESOURCE_DIR);
     replay::RunRecord record;
     {
@@ -56,6 +59,10 @@ int main(int argc, char** argv) {
                                 std::string(encoded.begin(), encoded.end())};
     std::printf("record: %.2f min of play, score %lld, %zu bytes\n", record.PlaySeconds() / 60,
                 static_cast<long long>(record.score), encoded.size());
+    if (!keep.empty()) {
+        std::string reason;
+        if (!replay::WriteRunRecordFile(keep, record, reason)) std::printf("cannot keep the record: %s\n", reason.c_str());
+    }
 
     // The server saw the run begin exactly as long ago as it was played.
     const std::int64_t reportMs = 1'766'500'000'000;
@@ -69,8 +76,10 @@ int main(int argc, char** argv) {
         accepted += v.accepted();
     }
     const double sandboxed = Seconds(start);
-    std::printf("sandboxed (child process): %d of %d accepted in %.2f s: %.2f records per second per worker, %.3f s each\n",
-                accepted, records, sandboxed, records / sandboxed, sandboxed / records);
+    std::printf("sandboxed (child process): %d of %d accepted in %.2f s: %.2f records per second per worker, %.3f s each "
+                "(%.0f times the record's game time)\n",
+                accepted, records, sandboxed, records / sandboxed, sandboxed / records,
+                record.PlaySeconds() * records / sandboxed);
 
     start = Clock::now();
     int matched = 0;

@@ -41,7 +41,10 @@ int PlayReplay(const RunOptions& given) {
         player.EndFrame();
         if (player.done() || Input::GetKeyDown(KeyCode::Escape)) Application::Quit();
     };
+    // Headless and with no screenshot asked for, a replay is only its score: effects that only draw rest.
+    Application::SetNothingDrawn(options.headless && options.screenshots.empty());
     const int code = options.headless ? RunHeadless(options, {}, hooks) : desktop::Run(options, {}, hooks);
+    Application::SetNothingDrawn(false);
     if (code != 0) return code;
 
     const replay::ReplayResult& r = player.result();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,15 +106,25 @@ SandboxOutcome ReplaySandbox::Play(std::string_view record, std::chrono::millise
     int status = 0;
     if (!timedOut) {
         // Output closed; the exit follows at once, but a child that closed its stdout and went on is cut off too.
+        // The child's process descriptor wakes us the moment it ends; without one, look every millisecond.
+        // (The system call itself: this C library's header of its wrapper is not usable from C++.)
+        const int exitFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
         for (;;) {
             const pid_t done = ::waitpid(pid, &status, WNOHANG);
             if (done == pid) break;
-            if (Clock::now() >= deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
                 timedOut = true;
                 break;
             }
-            ::usleep(1000);
+            if (exitFd >= 0) {
+                pollfd p{exitFd, POLLIN, 0};
+                ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
+            } else {
+                ::usleep(1000);
+            }
         }
+        if (exitFd >= 0) ::close(exitFd);
     }
     if (timedOut) {
         ::kill(pid, SIGKILL);

@@ -190,7 +190,8 @@ void KSTDWallContainer::ApplyHeightFog() {
 }
 
 void KSTDWallContainer::Update() {
-    if (!KSTDCamera::Instance || !arrBlockMat_[0]) return;
+    // The fog band only colours the walls' materials.
+    if (!KSTDCamera::Instance || !arrBlockMat_[0] || hl::Application::nothingDrawn()) return;
     camPosY = KSTDCamera::Instance->GetPosY();
     if (camPosY == lastFogCamY_) return;  // nothing moved: the materials already hold this band
     lastFogCamY_ = camPosY;

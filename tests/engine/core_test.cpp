@@ -556,3 +556,60 @@ TEST(EngineFrame, HookOrderOnAComponentsFirstFrames) {
         EXPECT_EQ(log, c.expected);
     }
 }
+
+// A component woken and then put away (a pooled object, a disabled script) waits in the start pass for
+// frames; once turned on again it starts before its first FixedUpdate, however it was turned on.
+TEST(EngineFrame, ComponentsPutAwayBeforeTheirStartStartWhenTurnedOnFramesLater) {
+    enum class Off { Deactivated, ParentDeactivated, Disabled };
+    const struct Case {
+        const char* name;
+        Off off;
+        bool byLaterComponent;  // turned on in the Update of a component made after it, not between frames
+        std::vector<std::string> expected;  // the frame it is turned on and the next
+    } cases[] = {
+        {"deactivated, activated between frames", Off::Deactivated, false,
+         {"OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "|", "FixedUpdate", "Update", "LateUpdate", "|"}},
+        {"under a deactivated parent, activated between frames", Off::ParentDeactivated, false,
+         {"OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "|", "FixedUpdate", "Update", "LateUpdate", "|"}},
+        {"disabled, enabled between frames", Off::Disabled, false,
+         {"OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "|", "FixedUpdate", "Update", "LateUpdate", "|"}},
+        // The Update pass has gone by its place: it starts in the next frame's start pass.
+        {"disabled, enabled by a component made after it", Off::Disabled, true,
+         {"OnEnable", "|", "Start", "FixedUpdate", "Update", "LateUpdate", "|"}},
+        {"deactivated, activated by a component made after it", Off::Deactivated, true,
+         {"OnEnable", "|", "Start", "FixedUpdate", "Update", "LateUpdate", "|"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Time::SetFixedDeltaTime(0.02f);
+        std::vector<std::string> log;
+        HookLog::Sink = &log;
+        GameObject* parent = GameObject::Create("Parent");
+        GameObject* logged = GameObject::Create("Logged", &parent->transform());
+        auto* hooks = logged->AddComponent<HookLog>();
+        auto* waker = GameObject::Create("Waker")->AddComponent<Trigger>();
+        switch (c.off) {
+            case Off::Deactivated: logged->SetActive(false); break;
+            case Off::ParentDeactivated: parent->SetActive(false); break;
+            case Off::Disabled: hooks->SetEnabled(false); break;
+        }
+        auto turnOn = [&c, parent, logged, hooks] {
+            switch (c.off) {
+                case Off::Deactivated: logged->SetActive(true); break;
+                case Off::ParentDeactivated: parent->SetActive(true); break;
+                case Off::Disabled: hooks->SetEnabled(true); break;
+            }
+        };
+        for (int frame = 0; frame < 4; ++frame) engine.Frame(0.02);  // the start pass settles with it put away
+        log.clear();
+        if (c.byLaterComponent) waker->call = turnOn;
+        else turnOn();
+        for (int frame = 0; frame < 2; ++frame) {
+            engine.Frame(0.02);
+            log.push_back("|");
+        }
+        HookLog::Sink = nullptr;
+        EXPECT_EQ(log, c.expected);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -158,6 +159,39 @@ TEST(VerifyRules, PausesComeOnlyWithFramesThatStoodStill) {
         verify::Judge(report, reportMs - static_cast<std::int64_t>(r.PlaySeconds() * 2000), reportMs, sandbox);
     EXPECT_EQ(v.kind, verify::Verdict::Kind::Rejected);
     EXPECT_NE(v.reason.find("no frame of it stood still"), std::string::npos) << v.reason;
+}
+
+// The sandbox reads a child's verdict from its last line and exit, and cuts off one that closed its
+// output but went on (stand-in programs for the replay).
+TEST(VerifySandbox, TheChildsExitDecidesAndOneThatLingersIsCutOff) {
+    namespace fs = std::filesystem;
+    using Kind = verify::SandboxOutcome::Kind;
+    std::string pattern = (fs::temp_directory_path() / "hoplark-sandbox-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    const struct Case {
+        const char* name;
+        const char* body;
+        Kind kind;
+    } cases[] = {
+        {"matched", "echo 'hoplark: replay of x: score 5, 1 deaths in 9 frames, as the run gave'", Kind::Matched},
+        {"stopped before the end", "echo 'hoplark: replay of x: score 5 (stopped before the end of the record)'", Kind::WentAnotherWay},
+        {"another way", "echo 'hoplark: replay of x: the run gave score 6'; exit 1", Kind::WentAnotherWay},
+        {"an odd exit code", "exit 3", Kind::Crashed},
+        {"output closed, still running", "exec >&-; exec sleep 20", Kind::TimedOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path program = dir / "replay.sh";
+        std::ofstream(program) << "#!/bin/sh\n" << c.body << "\n";
+        fs::permissions(program, fs::perms::owner_all);
+        verify::ReplaySandbox sandbox(program.string(), "");
+        const auto began = Clock::now();
+        const verify::SandboxOutcome o = sandbox.Play("record", std::chrono::milliseconds(1500));
+        EXPECT_EQ(o.kind, c.kind) << o.detail;
+        EXPECT_LT(Clock::now() - began, std::chrono::seconds(10));  // never the 20 s the lingering one asks
+    }
+    fs::remove_all(dir);
 }
 
 // Test-side calls to the server: one command, its whole reply.

@@ -172,6 +172,10 @@ void Engine::Impl::RunAwake(Component* c) {
 // Start for every awake, active and enabled component that has not started, so it comes before the
 // component's first FixedUpdate. Those made later in the frame start in the Update phase.
 void Engine::Impl::StartPending() {
+    // Pooled objects sit in `unstarted` inactive for the whole run: look at them again only when one of
+    // them may have woken, gone active or been enabled since.
+    if (newlyAwake.empty() && activations == activationsAtStartPass) return;
+    activationsAtStartPass = activations;  // what a Start below turns on is looked at next frame, as before
     MergeByCreation(unstarted, newlyAwake);
     const std::size_t n = unstarted.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -585,6 +589,8 @@ void Application::FailToStart(std::string_view reason) {
 }
 bool Application::isQuitting() { return Platform().quitting; }
 bool Application::isHeadless() { return Platform().headless; }
+bool Application::nothingDrawn() { return Platform().nothingDrawn; }
+void Application::SetNothingDrawn(bool nothing) { Platform().nothingDrawn = nothing; }
 
 int QualitySettings::vSyncCount() { return Platform().vSyncCount; }
 void QualitySettings::SetVSyncCount(int count) { Platform().vSyncCount = std::clamp(count, 0, 4); }

@@ -70,6 +70,10 @@ struct Engine::Impl {
     // costs the frame nothing. Start runs for `unstarted` before the fixed steps.
     std::vector<Component*> unstarted;
     std::vector<Component*> newlyAwake;      // woken since the last merge into `unstarted`
+    // Counts the times an object went active or a component was enabled: while it stands where the last
+    // start pass left it, no component in `unstarted` can have become ready to start.
+    std::uint64_t activations = 0;
+    std::uint64_t activationsAtStartPass = ~std::uint64_t{0};
     std::vector<Component*> wokenForUpdate;  // woken since the last merge into `updaters`
     std::vector<Component*> wokenVisited;    // woken and already visited in this Update pass
     std::uint32_t nextSerial = 0;       // creation order of components

@@ -14,6 +14,8 @@ const std::string& Component::name() const { return gameObject_->name(); }
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    if (value)
+        if (Engine::Impl* impl = CurrentImplOrNull()) ++impl->activations;
     if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
     if (value) OnEnable();
     else OnDisable();
@@ -69,6 +71,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     }
     activeInHierarchy_ = now;
     Engine::Impl* impl = CurrentImplOrNull();
+    if (impl && now) ++impl->activations;
     for (auto& c : components_) {
         if (c->destroyed_) continue;
         if (now) {

@@ -10,6 +10,7 @@ struct PlatformState {
     float dpi = 0.0f;  // 0 = unknown; Screen::dpi() reports it as is
     bool neverSleep = false;
     bool headless = true;
+    bool nothingDrawn = false;  // no frame of this run is ever drawn or captured
     std::string persistentDataPath = ".";
     std::string configPath;  // this machine's own settings (window, keys); empty = nothing kept
     std::string cachePath;   // files that can be made again; empty = nothing kept

@@ -7,7 +7,7 @@
 namespace hl {
 
 void Transform::MarkDirty() {
-    worldDirty_ = true;
+    worldDirty_ = inverseDirty_ = rotationDirty_ = true;
     ++version_;
     for (Transform* child : children_) child->MarkDirty();
 }
@@ -37,6 +37,14 @@ const Matrix4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
+const Matrix4& Transform::worldToLocalMatrix() const {
+    if (inverseDirty_) {
+        worldInverse_ = glm::inverse(localToWorldMatrix());
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
+}
+
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 
 void Transform::SetPosition(Vector3 p) {
@@ -44,10 +52,16 @@ void Transform::SetPosition(Vector3 p) {
         SetLocalPosition(p);
         return;
     }
-    SetLocalPosition(Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(p, 1.0f)));
+    SetLocalPosition(Vector3(parent_->worldToLocalMatrix() * Vector4(p, 1.0f)));
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    if (rotationDirty_) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
+}
 
 void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -62,7 +76,7 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(world, 1.0f));
+    return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -166,7 +166,10 @@ void ParticleSystem::Simulate(float dt) {
     playing_ = emitting_ || !particles_.empty();
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+// Particles only draw (their random is their own, and no game code reads them), so unseen they stand still.
+void ParticleSystem::Update() {
+    if (!Application::nothingDrawn()) Simulate(Time::deltaTime());
+}
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
     return main.simulationSpace == SimulationSpace::World ? p.position : transform().TransformPoint(p.position);

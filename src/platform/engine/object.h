@@ -90,8 +90,14 @@ private:
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
+    // World pose, kept until this transform or an ancestor changes: the same values as computed afresh.
+    const Matrix4& worldToLocalMatrix() const;
     mutable Matrix4 world_{1.0f};
+    mutable Matrix4 worldInverse_{1.0f};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    mutable bool rotationDirty_ = true;
     std::uint32_t version_ = 0;
 };
 

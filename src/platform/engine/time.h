@@ -46,6 +46,10 @@ struct Application {
     static void FailToStart(std::string_view reason);
     static bool isQuitting();
     static bool isHeadless();
+    // A run no one sees, not even in a screenshot (a headless replay that only checks the run's score):
+    // effects that only draw may stand still. Never set for a run a player watches.
+    static bool nothingDrawn();
+    static void SetNothingDrawn(bool nothing);
 };
 
 struct QualitySettings {

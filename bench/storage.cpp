@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/obscured.h"
 #include "platform/save_file.h"
+#include "support/play_world.h"
 #include "world/ks_background_manager.h"
 #include "world/ks_play_manager.h"
 #include "world/ks_td_autoplay.h"
@@ -101,25 +102,7 @@ void BM_PlayFrameCoinPickup(benchmark::State& state) {
         hl::Engine engine;
         StoringFlow flow;
         game::KSTDAutoplayer player;
-        hl::Random::InitState(1);
-        hl::Physics2D::SetGravity({0, -50});
-        hl::Time::SetFixedDeltaTime(0.02f);
-        flow.mode = game::KSPlayMode::UpOneTap;
-        flow.difficulty = 1;
-        game::KSTDFlow::Set(&flow);
-        hl::GameObject* managers = hl::GameObject::Create("Managers");
-        managers->AddComponent<game::KSPlayManager>();
-        managers->AddComponent<game::KSBackgroundManager>();
-        managers->AddComponent<game::KSTDLocalFlowHost>();
-        hl::GameObject* input = hl::GameObject::Create("Play Input");
-        input->AddComponent<game::KSUIPlayMoveLeftBtn>();
-        input->AddComponent<game::KSUIPlayMoveRightBtn>();
-        hl::GameObject::Instantiate("Prefabs/TD/World");
-        if (game::KSTDContainer::Instance) {
-            game::KSTDContainer::Instance->Create();
-            game::KSTDContainer::Instance->OnBeganHideSplash();
-        }
-        flow.StartHomeBeginState();
+        benchsupport::BuildPlayWorld(flow, game::KSPlayMode::UpOneTap, 1);
         game::KSGameState since = game::KSGameState::None;
         float enteredAt = 0;
         for (int frame = 0; frame < 10 * 60 * 60; ++frame) {

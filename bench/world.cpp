@@ -14,6 +14,7 @@
 
 #include "platform/engine.h"
 #include "support/alloc_counter.h"
+#include "support/play_world.h"
 #include "world/ks_background_manager.h"
 #include "world/ks_play_manager.h"
 #include "world/ks_td_autoplay.h"
@@ -41,25 +42,7 @@ struct World {
     game::KSTDAutoplayer player;
 
     World(game::KSPlayMode mode, std::uint64_t seed) {
-        hl::Random::InitState(seed);
-        hl::Physics2D::SetGravity({0, -50});
-        hl::Time::SetFixedDeltaTime(0.02f);
-        flow.mode = mode;
-        flow.difficulty = 1;
-        game::KSTDFlow::Set(&flow);
-        hl::GameObject* managers = hl::GameObject::Create("Managers");
-        managers->AddComponent<game::KSPlayManager>();
-        managers->AddComponent<game::KSBackgroundManager>();
-        managers->AddComponent<game::KSTDLocalFlowHost>();
-        hl::GameObject* input = hl::GameObject::Create("Play Input");
-        input->AddComponent<game::KSUIPlayMoveLeftBtn>();
-        input->AddComponent<game::KSUIPlayMoveRightBtn>();
-        hl::GameObject::Instantiate("Prefabs/TD/World");
-        if (game::KSTDContainer::Instance) {
-            game::KSTDContainer::Instance->Create();
-            game::KSTDContainer::Instance->OnBeganHideSplash();
-        }
-        flow.StartHomeBeginState();
+        benchsupport::BuildPlayWorld(flow, mode, seed);
     }
     ~World() { game::KSTDFlow::Set(nullptr); }
 

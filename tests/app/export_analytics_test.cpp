@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/run_game.h"
+#include "support/temp_files.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +22,8 @@ namespace {
 class ExportAnalytics : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hoplark-export-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = testsupport::MakeTempDir("hoplark-export");
+        ASSERT_FALSE(dir.empty());
         data = dir / "data";
         fs::create_directories(data);
     }

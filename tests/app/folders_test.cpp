@@ -14,6 +14,7 @@
 
 #include "support/redis_server.h"
 #include "support/run_game.h"
+#include "support/temp_files.h"
 
 namespace fs = std::filesystem;
 
@@ -22,9 +23,8 @@ namespace {
 class Folders : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hoplark-folders-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = testsupport::MakeTempDir("hoplark-folders");
+        ASSERT_FALSE(dir.empty());
         for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
             const char* value = std::getenv(v);
             saved.emplace_back(v, value ? std::optional<std::string>(value) : std::nullopt);

@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 #include <stb_image_write.h>
 
+#include "../support/temp_files.h"
 #include "platform/engine.h"
 #include "platform/engine/resources.h"
 #include "platform/save_file.h"
@@ -20,6 +21,8 @@
 
 namespace fs = std::filesystem;
 using namespace hl;
+using testsupport::MakeTempDir;
+using testsupport::WriteFile;
 
 namespace {
 
@@ -47,17 +50,6 @@ private:
     std::shared_ptr<Sink> sink_;
     std::shared_ptr<spdlog::logger> previous_;
 };
-
-fs::path MakeTempDir(const char* name) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
-void WriteFile(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
 
 // ---- scripts ----
 

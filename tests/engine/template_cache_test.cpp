@@ -6,32 +6,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/temp_files.h"
 #include "engine/core/template_cache.h"
 #include "platform/engine/resources.h"
 
 namespace fs = std::filesystem;
 using namespace hl;
+using testsupport::MakeTempDir;
+using testsupport::ReadAll;
+using testsupport::WriteFile;
 namespace tc = hl::template_cache;
 
 namespace {
-
-fs::path MakeTempDir(const char* name) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
-void WriteFile(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Equal as values and in every number's kind, which nlohmann's == does not tell apart (1 == 1u == 1.0).
 bool SameTree(const nlohmann::json& a, const nlohmann::json& b) {

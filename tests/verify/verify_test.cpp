@@ -402,7 +402,13 @@ TEST_F(VerifyWorkers, OnlyHonestRecordsReachTheBoards) {
     }
     EXPECT_EQ(reasons.size(), forged.size() + 1) << "the forgeries and the copy";
     for (const Forged& f : forged) EXPECT_NE(reasons[f.player].find(f.reason), std::string::npos) << f.player;
-    EXPECT_EQ(Call(*redis, {"XLEN", std::string(verify::ReportsKey)}).integer, 0);
+    // A worker acknowledges and deletes an entry just after it writes the result the test last saw.
+    long long left = -1;
+    for (auto until = Clock::now() + std::chrono::seconds(10); left != 0 && Clock::now() < until;) {
+        left = Call(*redis, {"XLEN", std::string(verify::ReportsKey)}).integer;
+        if (left != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(left, 0);
     const Reply pending = Call(*redis, {"XPENDING", std::string(verify::ReportsKey), std::string(verify::GroupName)});
     ASSERT_FALSE(pending.elements.empty());
     EXPECT_EQ(pending.elements[0].integer, 0);
